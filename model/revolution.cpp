@@ -1,0 +1,3 @@
+#include "model/revolution.h"
+void Revolve(bool) {}
+void RevolutionStatement(char) {}

@@ -1,0 +1,42 @@
+// The drawing surface: the drawing window's 1200 x 800 picture at 16 bits per pixel (RGB565), the canvas
+// operations that draw on it (pen, lines, text), and ShadingPalette, which turns colour codes into colours.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+inline constexpr int kSurfaceWidth = 1200;
+inline constexpr int kSurfaceHeight = 800;
+
+// Colours are 0x00BBGGRR, as the windowing platform numbers them.
+inline constexpr uint32_t kWhite = 0x00FFFFFF;
+inline constexpr uint32_t kBlack = 0x00000000;
+inline constexpr uint32_t kRed = 0x000000FF;
+
+struct DrawingSurface {
+    uint16_t pixels[kSurfaceHeight][kSurfaceWidth];  // RGB565
+    uint32_t penColour;
+    int penX;
+    int penY;
+};
+
+extern DrawingSurface gSurface;
+extern uint32_t ShadingPalette[256];
+
+uint16_t ToRgb565(uint32_t colour);
+uint32_t FromRgb565(uint16_t pixel);
+
+void BuildPalette();
+
+void ClearImage();
+void SetColour(uint32_t colour);
+void PutPixel(int x, int y, uint32_t colour);
+void MoveTo(int x, int y);
+void LineTo(int x, int y);  // end point excluded
+void Line(int x1, int y1, int x2, int y2);
+void LineRel(int dx, int dy);
+void MoveRel(int dx, int dy);
+int PenX();
+int PenY();
+void TextAt(int x, int y, std::string_view text);  // top-left corner at (x, y), in the pen colour
+void TextAtPen(std::string_view text);

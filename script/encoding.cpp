@@ -1,0 +1,150 @@
+// Text conversions between UTF-8 and Windows-1252, and plain-text script files.
+#include "script/encoding.h"
+
+#include <cstdint>
+
+namespace {
+// Unicode code points of the Windows-1252 codes 0x80..0x9F; 0 where the code is unassigned.
+constexpr char32_t kHighControlBlock[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+unsigned char ToWindows1252(char32_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<unsigned char>(c);
+    for (int i = 0; i < 32; ++i)
+        if (kHighControlBlock[i] == c && c != 0) return static_cast<unsigned char>(0x80 + i);
+    return kNoWindows1252Code;
+}
+
+char32_t FromWindows1252(unsigned char c)
+{
+    if (c >= 0x80 && c < 0xA0) {
+        const char32_t mapped = kHighControlBlock[c - 0x80];
+        return mapped != 0 ? mapped : c;
+    }
+    return c;
+}
+
+// Decodes one character at *pos; an invalid sequence yields one byte and the value 0xFFFFFFFF.
+char32_t NextCharacter(std::string_view s, size_t* pos)
+{
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char lead = byte(*pos);
+    int length = 0;
+    char32_t c = 0;
+    if (lead < 0x80) {
+        ++*pos;
+        return lead;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        c = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        c = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        c = lead & 0x07;
+    } else {
+        ++*pos;
+        return 0xFFFFFFFF;
+    }
+    if (*pos + static_cast<size_t>(length) > s.size()) {
+        ++*pos;
+        return 0xFFFFFFFF;
+    }
+    for (int i = 1; i < length; ++i) {
+        const unsigned char next = byte(*pos + static_cast<size_t>(i));
+        if ((next & 0xC0) != 0x80) {
+            ++*pos;
+            return 0xFFFFFFFF;
+        }
+        c = (c << 6) | (next & 0x3F);
+    }
+    const bool overlong = (length == 3 && c < 0x800) || (length == 4 && c < 0x10000);
+    if (overlong || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        ++*pos;
+        return 0xFFFFFFFF;
+    }
+    *pos += static_cast<size_t>(length);
+    return c;
+}
+
+void AppendUtf8(char32_t c, std::string* out)
+{
+    if (c < 0x80) {
+        out->push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out->push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out->push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out->push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out->push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+}  // namespace
+
+int Utf8ToWindows1252(std::string_view utf8, char* out, int capacity)
+{
+    int count = 0;
+    size_t pos = 0;
+    while (pos < utf8.size() && count < capacity) {
+        const char32_t c = NextCharacter(utf8, &pos);
+        out[count++] = static_cast<char>(c == 0xFFFFFFFF ? kNoWindows1252Code : ToWindows1252(c));
+    }
+    return count;
+}
+
+void AppendWindows1252AsUtf8(std::string_view codes, std::string* out)
+{
+    for (const char c : codes) AppendUtf8(FromWindows1252(static_cast<unsigned char>(c)), out);
+}
+
+size_t Utf8OffsetOfCharacter(std::string_view utf8, int index)
+{
+    size_t pos = 0;
+    for (int i = 0; i < index && pos < utf8.size(); ++i) NextCharacter(utf8, &pos);
+    return pos;
+}
+
+bool IsValidUtf8(std::string_view bytes)
+{
+    size_t pos = 0;
+    while (pos < bytes.size())
+        if (NextCharacter(bytes, &pos) == 0xFFFFFFFF) return false;
+    return true;
+}
+
+std::vector<std::string> PlainTextLines(std::string_view bytes)
+{
+    std::string text;
+    if (IsValidUtf8(bytes)) {
+        if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+        text = bytes;
+    } else {
+        text.reserve(bytes.size() * 2);
+        AppendWindows1252AsUtf8(bytes, &text);
+    }
+    std::vector<std::string> lines;
+    size_t start = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == '\n' || text[i] == '\r') {
+            lines.emplace_back(text, start, i - start);
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            start = ++i;
+        } else {
+            ++i;
+        }
+    }
+    if (start < text.size()) lines.emplace_back(text, start, text.size() - start);
+    return lines;
+}

@@ -1,0 +1,21 @@
+// Text conversions between the editor's Unicode (held as UTF-8) and the Windows-1252 codes the scanner works
+// on, and the reading of plain-text script files (UTF-8 when valid, Windows-1252 otherwise).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A character with no Windows-1252 code becomes this code, which the scanner treats as forbidden.
+inline constexpr unsigned char kNoWindows1252Code = 0x81;
+
+// Converts up to capacity characters of a UTF-8 line into Windows-1252 codes; returns how many were
+// written. Invalid UTF-8 bytes count as characters without a code.
+int Utf8ToWindows1252(std::string_view utf8, char* out, int capacity);
+void AppendWindows1252AsUtf8(std::string_view codes, std::string* out);
+// Byte offset in utf8 of the character number index (0-based); the length when the text is shorter.
+size_t Utf8OffsetOfCharacter(std::string_view utf8, int index);
+bool IsValidUtf8(std::string_view bytes);
+// The lines of a plain-text file: UTF-8 when it decodes as UTF-8 (a BOM is dropped), Windows-1252
+// otherwise; LF, CR LF and CR end a line, and a final line break does not start another line.
+std::vector<std::string> PlainTextLines(std::string_view bytes);

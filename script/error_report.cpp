@@ -1,0 +1,50 @@
+// The error report and the caption operation.
+#include "script/error_report.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "host/host.h"
+#include "script/encoding.h"
+#include "script/hints.h"
+#include "script/runner.h"
+
+void ReportError(std::string_view message)
+{
+    RunState& run = gRun;
+    if (!run.scriptOk) return;  // only the first error of a run is shown
+    run.scriptOk = false;
+    Host& host = TheHost();
+    std::string marked;
+    if (run.CurrentLine >= 0 && run.CurrentLine < host.LineCount()) {
+        marked = host.Line(run.CurrentLine);
+        // StatementColumn counts characters of the cleaned line; where the editor kept the line as typed
+        // (brace comment, TABs), the marker goes in front of the same statement in the typed text.
+        const int column = run.StatementColumn - 1;
+        int character = column;
+        if (!run.lineRewritten)
+            character = column < run.lineOriginCount ? run.lineOrigin[column]
+                                                     : (run.lineOriginCount > 0 ? run.lineOrigin[run.lineOriginCount - 1] + 1
+                                                                                : column);
+        marked.insert(Utf8OffsetOfCharacter(marked, character), kErrorMarker);
+        host.ReplaceLine(run.CurrentLine, marked);
+    } else {
+        marked = kErrorMarker;
+    }
+    SetHintLines(marked, message);
+    host.SetHintLinesRed();
+    host.ShowError(message);
+    if (run.CurrentLine >= 0 && run.CurrentLine < host.LineCount()) host.RevealLine(run.CurrentLine);
+    host.ColourScript();
+}
+
+void SetCaption(std::string_view text)
+{
+    constexpr std::string_view prefix = "Sivek ";
+    char caption[512];
+    const size_t length = std::min(text.size(), sizeof(caption) - prefix.size());
+    std::memcpy(caption, prefix.data(), prefix.size());
+    std::memcpy(caption + prefix.size(), text.data(), length);
+    TheHost().SetCaption(std::string_view(caption, prefix.size() + length));
+}

@@ -1,0 +1,59 @@
+// The script runner: the run state, Relecture (one run of the whole editor text, from its first line to its
+// last) and the number text shown to the user. Every drawing calls Relecture; scriptOk says whether the
+// model matches a successful run of the current text.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+inline constexpr int kLineCapacity = 255;  // characters read from an editor line
+inline constexpr int kArgSlots = 129;      // Args 1..128
+
+// Indexes of Variables, in the order the evaluator's name table finds them.
+enum VariableIndex { kVarU, kVarV, kVarW, kVarR, kVarS, kVarT, kVarPI, kVarA, kVariableCount };
+
+inline constexpr float kPiFloat = 3.1415927f;
+
+struct RunState {
+    // Scanner: the line being executed, cleaned and upper-cased, Windows-1252 codes.
+    int CurrentLine;
+    int StatementColumn;
+    bool InBraceComment;
+    char LineBuffer[kLineCapacity + 1];
+    int lineLength;
+    // For each character of the cleaned line, its index in the editor line (where the marker goes).
+    int16_t lineOrigin[kLineCapacity + 1];
+    int lineOriginCount;  // characters of the cleaned line, consumed ones included
+    bool lineRewritten;   // the editor now holds the cleaned line
+    int Cursor;
+    uint8_t KeywordCode;
+    float Args[kArgSlots];
+    uint8_t ArgCount;
+
+    bool GroupClosed;
+    bool scriptOk;
+    bool piecesUsed;
+
+    // Variables live for one run, but U, which only Anim sets.
+    float Variables[kVariableCount];
+
+    // Animation state shared with the drawing window; survives from run to run.
+    bool animUsed;
+    float animFirst;
+    float animLast;
+    int animFrames;
+    bool animSheetActive;
+    int animFrame;
+};
+
+extern RunState gRun;
+
+// Program start: everything zero, U 0, no animation.
+void ResetRunStateAtStart();
+
+void Relecture();
+
+// x with at most two decimals, "." as separator, trailing zeros dropped ("1.5", "2", "0.33", "-0").
+// Writes into buffer (at least 48 characters) and returns the text.
+std::string_view NumberText(float x, char* buffer);
+inline constexpr int kNumberTextCapacity = 48;
