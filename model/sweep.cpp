@@ -38,7 +38,23 @@ void Prism(bool ownFaces, float height)
 }
 
 void Sweep(bool, uint8_t, float) {}
-void AxisPlacement(AxisMode) {}
 void EtiStatement(char, float, float, float) {}
 void EtirStatement(float, float) {}
 void PyramidStatement(char, const float*, int) {}
+
+void AxisPlacement(AxisMode mode)
+{
+    Scene& s = gScene;
+    if (s.ShapeCount > 0) s.ShapeLastFacet[s.ShapeCount] = s.FacetCount;
+    for (int m = s.GroupStart; m <= s.ShapeCount; ++m) {
+        if (m < 1) continue;
+        if (mode == AxisMode::X) {
+            RotateShape('Y', m, -90);
+            RotateShape('X', m, 90);
+            RotateShape('Z', m, 180);
+        } else {
+            RotateShape('X', m, -90);
+            RotateShape('Y', m, -90);
+        }
+    }
+}
