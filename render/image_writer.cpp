@@ -1,0 +1,224 @@
+// The BMP and PNG writers of the drawing surface, and the temporary-file-and-rename step they share. The
+// CLI's render command and the image output of the drawing window use them.
+#include "render/image_writer.h"
+
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+// Why an encoder failed: an errno value, or 0 with a text from the encoding library.
+struct Failure {
+    int code = 0;
+    char detail[128] = "";
+};
+
+using Encoder = bool (*)(const DrawingSurface& surface, FILE* file, Failure* failure);
+
+void FillRgbRow(const DrawingSurface& surface, int y, bool blueFirst, uint8_t* row)
+{
+    for (int x = 0; x < kSurfaceWidth; ++x) {
+        const uint32_t colour = FromRgb565(surface.pixels[y][x]);
+        const uint8_t red = colour & 0xFF, green = (colour >> 8) & 0xFF, blue = (colour >> 16) & 0xFF;
+        row[3 * x] = blueFirst ? blue : red;
+        row[3 * x + 1] = green;
+        row[3 * x + 2] = blueFirst ? red : blue;
+    }
+}
+
+void PutLittleEndian(uint8_t* at, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+bool EncodeBmp(const DrawingSurface& surface, FILE* file, Failure* failure)
+{
+    constexpr uint32_t kHeaderSize = 14 + 40;
+    constexpr uint32_t kRowSize = (kSurfaceWidth * 3 + 3) / 4 * 4;
+    constexpr uint32_t kPixelsPerMetre = 3780;  // 96 dots per inch
+    uint8_t header[kHeaderSize] = {'B', 'M'};
+    PutLittleEndian(header + 2, kHeaderSize + kRowSize * kSurfaceHeight, 4);
+    PutLittleEndian(header + 10, kHeaderSize, 4);
+    PutLittleEndian(header + 14, 40, 4);
+    PutLittleEndian(header + 18, kSurfaceWidth, 4);
+    PutLittleEndian(header + 22, kSurfaceHeight, 4);  // positive: rows stored bottom-up
+    PutLittleEndian(header + 26, 1, 2);
+    PutLittleEndian(header + 28, 24, 2);
+    PutLittleEndian(header + 34, kRowSize * kSurfaceHeight, 4);
+    PutLittleEndian(header + 38, kPixelsPerMetre, 4);
+    PutLittleEndian(header + 42, kPixelsPerMetre, 4);
+    if (std::fwrite(header, 1, sizeof(header), file) != sizeof(header)) {
+        failure->code = errno;
+        return false;
+    }
+    uint8_t row[kRowSize] = {};
+    for (int y = kSurfaceHeight - 1; y >= 0; --y) {
+        FillRgbRow(surface, y, true, row);
+        if (std::fwrite(row, 1, kRowSize, file) != kRowSize) {
+            failure->code = errno;
+            return false;
+        }
+    }
+    return true;
+}
+
+struct PngSink {
+    FILE* file;
+    Failure* failure;
+};
+
+[[noreturn]] void PngFail(png_structp png, png_const_charp message)
+{
+    Failure* failure = static_cast<PngSink*>(png_get_error_ptr(png))->failure;
+    if (failure->code == 0) std::snprintf(failure->detail, sizeof(failure->detail), "%s", message);
+    png_longjmp(png, 1);
+}
+
+void PngWarning(png_structp, png_const_charp) {}
+
+void PngWrite(png_structp png, png_bytep data, size_t length)
+{
+    PngSink* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+    if (std::fwrite(data, 1, length, sink->file) != length) {
+        sink->failure->code = errno;
+        png_error(png, "write");
+    }
+}
+
+void PngFlush(png_structp png)
+{
+    PngSink* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+    if (std::fflush(sink->file) != 0) {
+        sink->failure->code = errno;
+        png_error(png, "flush");
+    }
+}
+
+// libpng reports errors by longjmp: nothing here may need a destructor.
+bool EncodePng(const DrawingSurface& surface, FILE* file, Failure* failure)
+{
+    PngSink sink{file, failure};
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, PngFail, PngWarning);
+    if (png == nullptr) return false;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    uint8_t row[kSurfaceWidth * 3];
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, &sink, PngWrite, PngFlush);
+    png_set_IHDR(png, info, kSurfaceWidth, kSurfaceHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < kSurfaceHeight; ++y) {
+        FillRgbRow(surface, y, false, row);
+        png_write_row(png, row);
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+bool Fail(const std::string& path, const Failure& failure, std::string* error)
+{
+    if (error != nullptr) {
+        *error = "Impossible d'écrire le fichier " + path + " : ";
+        if (failure.code != 0)
+            *error += std::strerror(failure.code);
+        else
+            *error += failure.detail[0] != 0 ? failure.detail : "erreur d'encodage";
+    }
+    return false;
+}
+
+// The new image takes the place of path only once it is complete on disk.
+bool WriteReplacing(const DrawingSurface& surface, const std::string& path, Encoder encode, std::string* error)
+{
+    Failure failure;
+    std::string target = path;
+    mode_t mode = 0;
+    struct stat status {};
+    if (stat(path.c_str(), &status) == 0) {
+        // Renaming over a device or a folder would replace it rather than write into it.
+        if (!S_ISREG(status.st_mode)) {
+            if (S_ISDIR(status.st_mode))
+                failure.code = EISDIR;
+            else
+                std::snprintf(failure.detail, sizeof(failure.detail), "ce n'est pas un fichier ordinaire");
+            return Fail(path, failure, error);
+        }
+        // A link stays a link: the image goes where it points.
+        char resolved[PATH_MAX];
+        if (realpath(path.c_str(), resolved) != nullptr) target = resolved;
+        mode = status.st_mode & 07777;
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash == 0 ? 1 : slash);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (name.empty()) {
+        failure.code = EISDIR;
+        return Fail(path, failure, error);
+    }
+    std::string temporary = folder + (folder == "/" ? "." : "/.") + name + ".XXXXXX";
+    const int descriptor = mkstemp(temporary.data());
+    if (descriptor < 0) {
+        failure.code = errno;
+        return Fail(path, failure, error);
+    }
+    FILE* file = fchmod(descriptor, mode) == 0 ? fdopen(descriptor, "wb") : nullptr;
+    bool written = false;
+    if (file == nullptr) {
+        failure.code = errno;
+        close(descriptor);
+    } else {
+        written = encode(surface, file, &failure);
+        if (written && std::fflush(file) != 0) {
+            written = false;
+            failure.code = errno;
+        }
+        if (written && fsync(fileno(file)) != 0) {
+            written = false;
+            failure.code = errno;
+        }
+        if (std::fclose(file) != 0 && written) {
+            written = false;
+            failure.code = errno;
+        }
+    }
+    if (written && std::rename(temporary.c_str(), target.c_str()) != 0) {
+        written = false;
+        failure.code = errno;
+    }
+    if (!written) {
+        unlink(temporary.c_str());
+        return Fail(path, failure, error);
+    }
+    return true;
+}
+}  // namespace
+
+bool WriteBmp(const DrawingSurface& surface, const std::string& path, std::string* error)
+{
+    return WriteReplacing(surface, path, EncodeBmp, error);
+}
+
+bool WritePng(const DrawingSurface& surface, const std::string& path, std::string* error)
+{
+    return WriteReplacing(surface, path, EncodePng, error);
+}

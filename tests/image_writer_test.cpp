@@ -1,0 +1,221 @@
+// Tests of the BMP and PNG writers: the files read back pixel for pixel, and a write that fails leaves
+// neither a partial image nor a damaged earlier file.
+#include "render/image_writer.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+using WriterFunction = bool (*)(const DrawingSurface&, const std::string&, std::string*);
+
+struct Writer {
+    const char* name;
+    WriterFunction write;
+};
+constexpr Writer kWriters[] = {{"bmp", WriteBmp}, {"png", WritePng}};
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+std::vector<std::string> Entries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (const dirent* entry = readdir(dir))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                names.push_back(entry->d_name);
+        closedir(dir);
+    }
+    return names;
+}
+
+uint32_t LittleEndian(const std::string& bytes, size_t at, int count)
+{
+    uint32_t value = 0;
+    for (int i = count - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+// The pixels of an image file as 0x00BBGGRR, row by row from the top; empty when it is not a 24-bit BMP or
+// an 8-bit RGB PNG of the picture's size.
+std::vector<uint32_t> ReadBmp(const std::string& path)
+{
+    const std::string bytes = ReadFile(path);
+    if (bytes.size() < 54 || bytes.compare(0, 2, "BM") != 0) return {};
+    const uint32_t offset = LittleEndian(bytes, 10, 4);
+    if (LittleEndian(bytes, 18, 4) != kSurfaceWidth || LittleEndian(bytes, 22, 4) != kSurfaceHeight ||
+        LittleEndian(bytes, 28, 2) != 24 || LittleEndian(bytes, 30, 4) != 0)
+        return {};
+    const size_t rowSize = (kSurfaceWidth * 3 + 3) / 4 * 4;
+    if (LittleEndian(bytes, 2, 4) != bytes.size() || bytes.size() != offset + rowSize * kSurfaceHeight) return {};
+    std::vector<uint32_t> pixels(kSurfaceWidth * kSurfaceHeight);
+    for (int y = 0; y < kSurfaceHeight; ++y)
+        for (int x = 0; x < kSurfaceWidth; ++x) {
+            const size_t at = offset + (kSurfaceHeight - 1 - y) * rowSize + 3 * x;
+            const uint32_t bgr = LittleEndian(bytes, at, 3);  // blue, green, red in file order
+            pixels[y * kSurfaceWidth + x] = (bgr >> 16) | (bgr & 0xFF00) | (bgr & 0xFF) << 16;
+        }
+    return pixels;
+}
+
+std::vector<uint32_t> ReadPng(const std::string& path)
+{
+    const std::string bytes = ReadFile(path);
+    // IHDR: bit depth 8, colour type 2 (RGB).
+    if (bytes.size() < 33 || bytes[24] != 8 || bytes[25] != 2) return {};
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return {};
+    if (image.width != kSurfaceWidth || image.height != kSurfaceHeight) {
+        png_image_free(&image);
+        return {};
+    }
+    image.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
+    std::vector<uint32_t> pixels(kSurfaceWidth * kSurfaceHeight);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = rgb[3 * i] | rgb[3 * i + 1] << 8 | static_cast<uint32_t>(rgb[3 * i + 2]) << 16;
+    return pixels;
+}
+
+std::vector<uint32_t> ReadImage(const std::string& kind, const std::string& path)
+{
+    return kind == "bmp" ? ReadBmp(path) : ReadPng(path);
+}
+
+class ImageWriterTest : public ::testing::Test {
+protected:
+    std::string folder;
+    std::unique_ptr<DrawingSurface> surface = std::make_unique<DrawingSurface>();
+
+    void SetUp() override
+    {
+        std::string pattern = ::testing::TempDir() + "sivek-images-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        // Every RGB565 value, scattered so that neighbouring pixels differ in all channels.
+        for (int y = 0; y < kSurfaceHeight; ++y)
+            for (int x = 0; x < kSurfaceWidth; ++x)
+                surface->pixels[y][x] = static_cast<uint16_t>((y * kSurfaceWidth + x) * 40503u);
+    }
+
+    void TearDown() override
+    {
+        for (const std::string& name : Entries(folder)) unlink((folder + "/" + name).c_str());
+        rmdir(folder.c_str());
+    }
+
+    std::vector<uint32_t> Expected() const
+    {
+        std::vector<uint32_t> pixels;
+        for (const auto& row : surface->pixels)
+            for (const uint16_t pixel : row) pixels.push_back(FromRgb565(pixel));
+        return pixels;
+    }
+};
+
+TEST_F(ImageWriterTest, WrittenImagesReadBackPixelForPixel)
+{
+    const mode_t mask = umask(022);
+    for (const Writer& writer : kWriters) {
+        const std::string path = folder + "/picture." + writer.name;
+        std::string error;
+        ASSERT_TRUE(writer.write(*surface, path, &error)) << writer.name << ": " << error;
+        EXPECT_TRUE(ReadImage(writer.name, path) == Expected()) << writer.name;
+        struct stat status {};
+        ASSERT_EQ(stat(path.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0644u) << writer.name << ": readable like any new file";
+    }
+    umask(mask);
+    EXPECT_EQ(Entries(folder).size(), 2u);
+}
+
+TEST_F(ImageWriterTest, AnExistingFileIsReplacedWhole)
+{
+    for (const Writer& writer : kWriters) {
+        const std::string path = folder + "/old." + writer.name;
+        WriteFile(path, std::string(5'000'000, 'x'));  // longer than the new image
+        chmod(path.c_str(), 0640);
+        std::string error;
+        ASSERT_TRUE(writer.write(*surface, path, &error)) << error;
+        EXPECT_TRUE(ReadImage(writer.name, path) == Expected()) << writer.name;
+        struct stat status {};
+        ASSERT_EQ(stat(path.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0640u);
+    }
+    EXPECT_EQ(Entries(folder).size(), 2u);
+
+    // Through a link, the file it points to gets the image and the link stays.
+    const std::string link = folder + "/link.png";
+    ASSERT_EQ(symlink((folder + "/old.png").c_str(), link.c_str()), 0);
+    surface->pixels[0][0] = 0;
+    ASSERT_TRUE(WritePng(*surface, link, nullptr));
+    struct stat status {};
+    ASSERT_EQ(lstat(link.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+    EXPECT_TRUE(ReadPng(folder + "/old.png") == Expected());
+}
+
+TEST_F(ImageWriterTest, UnwritableTargetsFailWithoutLeavingAFile)
+{
+    WriteFile(folder + "/keep.png", "old");
+    const std::string targets[] = {
+        folder + "/missing/picture.png", folder, folder + "/", folder + "/missing/", "/dev/full", "/dev/null"};
+    for (const Writer& writer : kWriters)
+        for (const std::string& target : targets) {
+            std::string error;
+            EXPECT_FALSE(writer.write(*surface, target, &error)) << target;
+            EXPECT_NE(error.find("Impossible d'écrire le fichier " + target + " : "), std::string::npos) << error;
+        }
+    EXPECT_EQ(Entries(folder), std::vector<std::string>{"keep.png"});
+    EXPECT_EQ(ReadFile(folder + "/keep.png"), "old");
+    struct stat status {};
+    ASSERT_EQ(stat("/dev/full", &status), 0);
+    EXPECT_TRUE(S_ISCHR(status.st_mode));
+    for (const std::string& name : Entries("/dev")) EXPECT_NE(name.rfind(".full.", 0), 0u) << name;
+}
+
+TEST_F(ImageWriterTest, AWriteCutShortKeepsTheEarlierFile)
+{
+    // A file size limit makes the writes fail part-way, as a full disk would.
+    for (const Writer& writer : kWriters) {
+        const std::string path = folder + "/picture." + writer.name;
+        WriteFile(path, "earlier");
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved;
+        limited.rlim_cur = 4096;
+        setrlimit(RLIMIT_FSIZE, &limited);
+        std::string error;
+        const bool written = writer.write(*surface, path, &error);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+
+        EXPECT_FALSE(written) << writer.name;
+        EXPECT_NE(error.find(std::strerror(EFBIG)), std::string::npos) << error;
+        EXPECT_EQ(ReadFile(path), "earlier");
+        EXPECT_EQ(Entries(folder).size(), 1u);
+        unlink(path.c_str());
+    }
+}
+}  // namespace
