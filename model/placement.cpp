@@ -1,4 +1,6 @@
-// Placement transforms, applied in place to the stored vertices of shapes.
+// Placement transforms, applied in place to the stored vertices of shapes: rotations, translations and
+// mirrors of one shape, of the current group or of a piece. The placement statements, the axis placement of
+// the swept and revolved solids and the renderer's turn of the whole model (shape 0) all come here.
 #include "model/placement.h"
 
 #include "model/scene.h"
@@ -30,6 +32,16 @@ void CoverAllFacets(int shape)
     gScene.ShapeLastFacet[0] = gScene.FacetCount;
 }
 
+// The facets of shape m; an empty range for a number that is no shape slot.
+void FacetRange(int shape, int* first, int* last)
+{
+    *first = 1;
+    *last = 0;
+    if (shape < 0 || shape >= kShapeSlots) return;
+    *first = gScene.ShapeFirstFacet[shape] < 1 ? 1 : gScene.ShapeFirstFacet[shape];
+    *last = gScene.ShapeLastFacet[shape] >= kFacetSlots ? kFacetSlots - 1 : gScene.ShapeLastFacet[shape];
+}
+
 bool IsPieceShape(int shape, float piece)
 {
     return gScene.ShapePiece[shape] == static_cast<uint8_t>(RoundHalfEven(piece) & 0xFF);
@@ -46,7 +58,9 @@ void RotateShape(char axis, int shape, float degrees)
     const float radians = ToRadians(degrees);
     const Extended c = CosF(radians);
     const Extended s = SinF(radians);
-    for (int f = gScene.ShapeFirstFacet[shape]; f <= gScene.ShapeLastFacet[shape]; ++f) {
+    int first, last;
+    FacetRange(shape, &first, &last);
+    for (int f = first; f <= last; ++f) {
         Point3* v = FacetVertices(f);
         for (int k = 0; k < gScene.FacetTable[f].VertexCount; ++k) {
             const Extended vi = v[k].*i;
@@ -62,7 +76,9 @@ void TranslateShape(char axis, int shape, float distance)
     if (distance == 0) return;
     CoverAllFacets(shape);
     float Point3::*coordinate = Coordinate(axis);
-    for (int f = gScene.ShapeFirstFacet[shape]; f <= gScene.ShapeLastFacet[shape]; ++f) {
+    int first, last;
+    FacetRange(shape, &first, &last);
+    for (int f = first; f <= last; ++f) {
         Point3* v = FacetVertices(f);
         for (int k = 0; k < gScene.FacetTable[f].VertexCount; ++k)
             v[k].*coordinate = static_cast<float>(Extended(v[k].*coordinate) + distance);
@@ -73,7 +89,9 @@ void MirrorShape(char axis, int shape)
 {
     CoverAllFacets(shape);
     float Point3::*coordinate = Coordinate(axis);
-    for (int f = gScene.ShapeFirstFacet[shape]; f <= gScene.ShapeLastFacet[shape]; ++f) {
+    int first, last;
+    FacetRange(shape, &first, &last);
+    for (int f = first; f <= last; ++f) {
         Point3* v = FacetVertices(f);
         const int n = gScene.FacetTable[f].VertexCount;
         for (int k = 0; k < n; ++k) v[k].*coordinate = -(v[k].*coordinate);
