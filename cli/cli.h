@@ -1,4 +1,7 @@
-// The command-line front end: check, dump (and render) a script file headless.
+// The command-line front end: runs a script file headless and prints its summary (check) or its model
+// (dump); render arrives with the renderer. Exit codes: 0 success, 1 script error, 2 bad use or file.
 #pragma once
 
-int RunCli(int argc, char** argv);
+#include <ostream>
+
+int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err);

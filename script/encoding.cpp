@@ -115,6 +115,13 @@ size_t Utf8OffsetOfCharacter(std::string_view utf8, int index)
     return pos;
 }
 
+size_t CharacterCount(std::string_view utf8)
+{
+    size_t count = 0;
+    for (size_t pos = 0; pos < utf8.size(); ++count) NextCharacter(utf8, &pos);
+    return count;
+}
+
 bool IsValidUtf8(std::string_view bytes)
 {
     size_t pos = 0;

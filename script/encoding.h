@@ -15,6 +15,7 @@ int Utf8ToWindows1252(std::string_view utf8, char* out, int capacity);
 void AppendWindows1252AsUtf8(std::string_view codes, std::string* out);
 // Byte offset in utf8 of the character number index (0-based); the length when the text is shorter.
 size_t Utf8OffsetOfCharacter(std::string_view utf8, int index);
+size_t CharacterCount(std::string_view utf8);
 bool IsValidUtf8(std::string_view bytes);
 // The lines of a plain-text file: UTF-8 when it decodes as UTF-8 (a BOM is dropped), Windows-1252
 // otherwise; LF, CR LF and CR end a line, and a final line break does not start another line.

@@ -10,6 +10,19 @@
 #include "script/hints.h"
 #include "script/runner.h"
 
+namespace {
+// StatementColumn counts characters of the cleaned line. Where the editor kept the line as typed (a brace
+// comment, TABs), the marker goes in front of the same statement in the typed text.
+int MarkerCharacter()
+{
+    const RunState& run = gRun;
+    const int column = run.StatementColumn - 1;
+    if (run.lineRewritten) return column;
+    if (column < run.lineOriginCount) return run.lineOrigin[column];
+    return run.lineOriginCount > 0 ? run.lineOrigin[run.lineOriginCount - 1] + 1 : column;
+}
+}  // namespace
+
 void ReportError(std::string_view message)
 {
     RunState& run = gRun;
@@ -19,15 +32,11 @@ void ReportError(std::string_view message)
     std::string marked;
     if (run.CurrentLine >= 0 && run.CurrentLine < host.LineCount()) {
         marked = host.Line(run.CurrentLine);
-        // StatementColumn counts characters of the cleaned line; where the editor kept the line as typed
-        // (brace comment, TABs), the marker goes in front of the same statement in the typed text.
-        const int column = run.StatementColumn - 1;
-        int character = column;
-        if (!run.lineRewritten)
-            character = column < run.lineOriginCount ? run.lineOrigin[column]
-                                                     : (run.lineOriginCount > 0 ? run.lineOrigin[run.lineOriginCount - 1] + 1
-                                                                                : column);
+        int character = MarkerCharacter();
+        character = std::min(character, static_cast<int>(CharacterCount(marked)));
         marked.insert(Utf8OffsetOfCharacter(marked, character), kErrorMarker);
+        run.markedLine = run.CurrentLine;
+        run.markedColumn = character + 1;
         host.ReplaceLine(run.CurrentLine, marked);
     } else {
         marked = kErrorMarker;

@@ -51,6 +51,8 @@ void ResetRun()
     run.CurrentLine = 0;
     run.InBraceComment = false;
     run.scriptOk = true;
+    run.markedLine = -1;
+    run.markedColumn = -1;
 }
 
 const float* Args() { return gRun.Args; }

@@ -30,6 +30,10 @@ struct RunState {
     float Args[kArgSlots];
     uint8_t ArgCount;
 
+    // Where the error report put its marker: 0-based line and 1-based character column; -1 when none.
+    int markedLine;
+    int markedColumn;
+
     bool GroupClosed;
     bool scriptOk;
     bool piecesUsed;

@@ -1,0 +1,56 @@
+// Text conversions: editor lines to Windows-1252 codes, and plain-text script files.
+#include "script/encoding.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(EncodingTest, EditorTextBecomesWindows1252Codes)
+{
+    struct Case {
+        std::string utf8;
+        std::string codes;
+    };
+    const Case cases[] = {
+        {"Pt(1,2);", "Pt(1,2);"},
+        {"Piéce è ê ë", "Pi\xE9""ce \xE8 \xEA \xEB"},
+        {"\xE2\x82\xAC", "\x80"},                 // euro sign
+        {"\xE2\x9C\x93", "\x81"},                 // a check mark has no code
+        {"\xFF(", "\x81("},                       // an invalid byte counts as one character
+        {"\xE2\x82", "\x81\x81"},                 // a truncated sequence
+        {"\xC0\xAF", "\x81\x81"},                 // an overlong form
+    };
+    for (const Case& c : cases) {
+        char out[64];
+        const int n = Utf8ToWindows1252(c.utf8, out, 64);
+        EXPECT_EQ(std::string(out, static_cast<size_t>(n)), c.codes) << c.utf8;
+    }
+    char out[3];
+    EXPECT_EQ(Utf8ToWindows1252("abcdef", out, 3), 3);
+}
+
+TEST(EncodingTest, CharacterOffsetsCountCodePoints)
+{
+    const std::string text = "é€a";
+    EXPECT_EQ(CharacterCount(text), 3u);
+    EXPECT_EQ(Utf8OffsetOfCharacter(text, 1), 2u);
+    EXPECT_EQ(Utf8OffsetOfCharacter(text, 2), 5u);
+    EXPECT_EQ(Utf8OffsetOfCharacter(text, 9), text.size());
+}
+
+TEST(EncodingTest, PlainTextFilesSplitIntoLines)
+{
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(PlainTextLines("a\nb\n"), (Lines{"a", "b"}));
+    EXPECT_EQ(PlainTextLines("a\r\nb"), (Lines{"a", "b"}));
+    EXPECT_EQ(PlainTextLines("a\rb\r\r"), (Lines{"a", "b", ""}));
+    EXPECT_EQ(PlainTextLines("\xEF\xBB\xBFPi\xC3\xA9""ce;"), (Lines{"Piéce;"}));
+    EXPECT_EQ(PlainTextLines("Pi\xE9""ce;\n\x80"), (Lines{"Piéce;", "€"}));  // not UTF-8: Windows-1252
+    EXPECT_EQ(PlainTextLines(""), Lines{});
+    EXPECT_EQ(PlainTextLines("\n"), Lines{""});
+}
+
+}  // namespace

@@ -4,17 +4,9 @@
 #include <algorithm>
 #include <limits>
 
-#include "render/surface.h"
+#include "host/startup.h"
 
-void ResetProgramState(HeadlessHost* host)
-{
-    SetHost(host);
-    ResetModel();
-    RefillAxisTriad();
-    ResetRunStateAtStart();
-    ResetViewState();
-    BuildPalette();
-}
+void ResetProgramState(HeadlessHost* host) { StartCore(host); }
 
 bool CoreTest::Run(std::vector<std::string> lines)
 {
