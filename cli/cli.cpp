@@ -96,9 +96,13 @@ std::string FirstErrorMessage(const HeadlessHost& host)
 {
     for (const RecordedMessage& message : host.messages) {
         if (message.kind != RecordedMessage::Error) continue;
-        std::string text = message.text;
-        for (char& c : text)
-            if (c == '\r') c = ' ';
+        std::string text;
+        for (const char c : message.text) {
+            if (c != '\r')
+                text += c;
+            else if (text.empty() || text.back() != ' ')
+                text += ' ';
+        }
         return text;
     }
     return {};
