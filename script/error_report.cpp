@@ -16,7 +16,7 @@ namespace {
 int MarkerCharacter()
 {
     const RunState& run = gRun;
-    const int column = run.StatementColumn - 1;
+    const int column = run.StatementColumn > 0 ? run.StatementColumn - 1 : 0;
     if (run.lineRewritten) return column;
     if (column < run.lineOriginCount) return run.lineOrigin[column];
     return run.lineOriginCount > 0 ? run.lineOrigin[run.lineOriginCount - 1] + 1 : column;
