@@ -309,17 +309,27 @@ TEST_F(RevolutionTest, FullTablesStopTheStatementAtOnce)
     EXPECT_EQ(gScene.FacetCount, 34);
 }
 
-TEST_F(RevolutionTest, UnusableMeridiansOpenNoShape)
+TEST_F(RevolutionTest, UnusableMeridiansAreShownAndOpenNoShape)
 {
-    const Meridian cases[] = {
-        {{5, 0}, {5, 10}, {3, 9.92f}},     // a drop beyond 0.07 up, and beyond 0.05 down
-        {{3, 10}, {5, 0}, {5, 0.06f}},     // reversed, a drop beyond 0.05 remains
-        {{7, 0}, {5, 0}, {3, 0}, {4, 5}},  // the cut would leave a lower part of one point
+    const struct {
+        Meridian meridian;
+        const char* message;
+    } cases[] = {
+        {{{5, 0}, {5, 10}, {3, 9.92f}}, "Contour invalide"},         // a drop beyond 0.07 up, and beyond 0.05 down
+        {{{3, 10}, {5, 0}, {5, 0.06f}}, "Contour invalide"},         // reversed, a drop beyond 0.05 remains
+        {{{7, 0}, {5, 0}, {3, 0}, {4, 5}}, "Paramètres invalides"},  // the cut leaves a lower part of one point
     };
-    for (const Meridian& meridian : cases) {
+    for (const auto& c : cases) {
+        const std::string label = Describe(c.meridian);
         StartRun();
-        Revolution(meridian);
-        EXPECT_EQ(gScene.ShapeCount, 0) << Describe(meridian);
-        EXPECT_EQ(gScene.FacetCount, 0) << Describe(meridian);
+        Revolution(c.meridian);
+        EXPECT_FALSE(gRun.scriptOk) << label;
+        ASSERT_EQ(Errors().size(), 1u) << label;
+        EXPECT_NE(Errors()[0].find(c.message), std::string::npos) << label << ": " << Errors()[0];
+        EXPECT_EQ(gScene.ShapeCount, 0) << label;
+        EXPECT_EQ(gScene.FacetCount, 0) << label;
+        // The display draws the Profile as the statement received it.
+        ASSERT_EQ(gScene.BackupCount, int(c.meridian.size())) << label;
+        EXPECT_EQ(gScene.ProfileBackup[1].y, c.meridian[0].second) << label;
     }
 }
