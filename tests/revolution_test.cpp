@@ -333,3 +333,40 @@ TEST_F(RevolutionTest, UnusableMeridiansAreShownAndOpenNoShape)
         EXPECT_EQ(gScene.ProfileBackup[1].y, c.meridian[0].second) << label;
     }
 }
+
+TEST_F(RevolutionTest, TheStatementsRevolveTheScriptsProfileAboutTheirAxis)
+{
+    const struct {
+        const char* script;
+        int shapes;
+        char along;  // the coordinate that runs along the axis
+        float low, high;
+        uint8_t op;
+    } cases[] = {
+        {"Pt(5,0);Pt(3,10);RevZ;Fusion;", 1, 'z', 0, 10, kOpFusion},
+        {"Pt(5,0);Pt(3,10);Revo;Fusion;", 1, 'z', 0, 10, kOpFusion},
+        {"Pt(5,0);Pt(3,10);RevX;Fusion;", 1, 'x', 0, 10, kOpFusion},
+        {"Pt(5,0);Pt(3,10);RevY;Fusion;", 1, 'y', 0, 10, kOpFusion},
+        // Every part of the group is placed and combined.
+        {"Pt(5,0);Pt(2,5);Pt(5,10);RevX;Coupe;", 2, 'x', -0.05f, 10, kOpCoupe},
+        {"Pt(5,0);RevZ;Fusion;", 0, 'z', 0, 0, kOpFusion},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Run({c.script})) << c.script;
+        ASSERT_EQ(gScene.ShapeCount, c.shapes) << c.script;
+        EXPECT_TRUE(host.messages.empty()) << c.script;
+        if (c.shapes == 0) continue;
+        float low = MinCoordinate(1, c.along), high = MaxCoordinate(1, c.along);
+        for (int m = 1; m <= c.shapes; ++m) {
+            EXPECT_EQ(gScene.ShapeOps[m], c.op) << c.script;
+            low = std::min(low, MinCoordinate(m, c.along));
+            high = std::max(high, MaxCoordinate(m, c.along));
+            ExpectConvexAndOutward(m, c.script);
+        }
+        EXPECT_NEAR(low, c.low, 1e-5) << c.script;
+        EXPECT_NEAR(high, c.high, 1e-5) << c.script;
+    }
+
+    EXPECT_FALSE(Run({"RevZ;"}));
+    EXPECT_EQ(Errors(), std::vector<std::string>{"Contour invalide"});
+}

@@ -326,3 +326,20 @@ TEST_F(CoreTest, StandardSolidChecksRefuseBadArgumentsAtTheRightMoment)
         }
     }
 }
+
+TEST_F(CoreTest, StandardSolidsIgnoreAPrecedingProfile)
+{
+    const auto abscissas = [] {
+        std::vector<float> xs;
+        for (int f = 1; f <= gScene.FacetCount; ++f)
+            for (int k = 0; k < gScene.FacetTable[f].VertexCount; ++k) xs.push_back(FacetVertices(f)[k].x);
+        return xs;
+    };
+    for (const char* solid :
+         {"Cyl(5,10);", "Cone(5,2,10);", "Par(1,2,3);", "Sph(4,6);", "Arbre(5,9,1,30,1,30);", "Borgne(2,8);"}) {
+        ASSERT_TRUE(Run({std::string(solid) + "Fusion;"})) << solid;
+        const std::vector<float> alone = abscissas();
+        ASSERT_TRUE(Run({std::string("Pt(1,1);Pt(2,3);Pt(0,7);") + solid + "Fusion;"})) << solid;
+        EXPECT_EQ(abscissas(), alone) << solid;
+    }
+}
