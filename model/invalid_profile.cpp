@@ -46,6 +46,7 @@ public:
     void Append(std::string_view text)
     {
         const size_t n = std::min(text.size(), sizeof(text_) - length_);
+        if (n == 0) return;  // an empty view may hold no pointer at all
         std::memcpy(text_ + length_, text.data(), n);
         length_ += n;
     }

@@ -54,6 +54,6 @@ void SetCaption(std::string_view text)
     char caption[512];
     const size_t length = std::min(text.size(), sizeof(caption) - prefix.size());
     std::memcpy(caption, prefix.data(), prefix.size());
-    std::memcpy(caption + prefix.size(), text.data(), length);
+    if (length > 0) std::memcpy(caption + prefix.size(), text.data(), length);
     TheHost().SetCaption(std::string_view(caption, prefix.size() + length));
 }

@@ -272,7 +272,7 @@ bool ExecuteStatement()
 void AppendText(std::string_view text, char* out, size_t* used, size_t capacity)
 {
     const size_t length = std::min(text.size(), capacity - *used);
-    std::memcpy(out + *used, text.data(), length);
+    if (length > 0) std::memcpy(out + *used, text.data(), length);
     *used += length;
 }
 
