@@ -48,3 +48,11 @@ void SetView(float longitude, float latitude, float roll, float scale)
     }
     gView.viewMatrix = c;
 }
+
+void SetAngles(float, float, float) {}
+void TransformScene() {}
+SavedView SaveView() { return {}; }
+void RestoreView(const SavedView&) {}
+ViewAngles StandardViewAngles(StandardView) { return {}; }
+SceneExtentBox SceneExtent() { return {}; }
+void FitToWindow(int, int) {}

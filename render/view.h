@@ -7,6 +7,8 @@
 
 #include "model/geometry.h"
 
+inline constexpr int kViewSlots = 4;  // views 1..3; element 0 of the pans is the user's own pan
+
 struct ViewState {
     float longitude;  // radians
     float latitude;
@@ -23,6 +25,27 @@ struct ViewState {
     int32_t imageWidth;
     int32_t imageHeight;
     Matrix3 viewMatrix;
+
+    // Frame composition: single or three views, section views.
+    bool singleView;
+    bool cutView;
+    bool sectionShown;
+    uint8_t cutState[kViewSlots];  // 0 not asked yet, 2 asked and cut, 3 no cut in this view
+    float cutDepthOfView[kViewSlots];
+    char viewName[kViewSlots][13];
+    int32_t viewPanX[kViewSlots];
+    int32_t viewPanY[kViewSlots];
+    int32_t viewTurn[kViewSlots];
+    Point3 lightDir;
+    uint8_t historyPiece;  // when non-zero only the shapes of this piece are rasterized
+};
+
+// The part of the view that "3 vues" and "coupées" change and put back afterwards.
+struct SavedView {
+    float scale;
+    int32_t panX;
+    int32_t panY;
+    bool cavalier;
 };
 
 extern ViewState gView;
@@ -30,3 +53,23 @@ extern ViewState gView;
 // The state after start-up: angles 0, scale 3, pan (500, 350), cavalier on with K 0.5 and alpha 45 degrees.
 void ResetViewState();
 void SetView(float longitude, float latitude, float roll, float scale);
+void SetAngles(float longitude, float latitude, float roll);
+// Replaces every vertex of facets 1..FacetCount by viewMatrix * vertex.
+void TransformScene();
+SavedView SaveView();
+void RestoreView(const SavedView& saved);
+
+enum class StandardView { Face, Dessus, Dessous, Droite, Gauche, Derriere };
+struct ViewAngles {
+    float longitude, latitude, roll;
+};
+ViewAngles StandardViewAngles(StandardView view);
+
+struct SceneExtentBox {
+    int minU, maxU, minW, maxW;
+};
+// Runs the script and measures the Fusion shapes at scale 1 (u to the right, w up).
+SceneExtentBox SceneExtent();
+// Makes the Fusion shapes fill a width x height area, then redraws; nothing when the last run failed or
+// the extent is flat.
+void FitToWindow(int width, int height);

@@ -1,0 +1,71 @@
+// The depth buffer: facets in integer view coordinates, scan-converted one image column ("line") at a time
+// into one slot per shape (near and far depth and the colour seen at every position), and the per-position
+// replay of the slots, piece by piece, as union, difference and intersection of depth intervals.
+#pragma once
+
+#include <cstdint>
+
+#include "model/geometry.h"
+#include "model/scene.h"
+
+inline constexpr int kPositionLimit = 1013;                     // positions -1013..+1013
+inline constexpr int kPositionSlots = 2 * kPositionLimit + 2;   // one spare for the fill past a span's end
+inline constexpr int kDepthSlots = 128;
+inline constexpr int kIntervalSlots = 130;                      // intervals 1..129; 0 is the background
+inline constexpr int32_t kEmptyDepth = -100099999;
+
+// Per-position arrays are indexed by position + kPositionLimit.
+inline constexpr int PositionIndex(int position) { return position + kPositionLimit; }
+
+// Indexes of the four RenderWork words of a facet.
+enum RenderWorkIndex { kMinLine = 0, kMaxLine = 1, kDepthSlope = 2, kFacing = 3 };
+inline constexpr int32_t kFacesViewer = 255;
+
+struct DepthBuffer {
+    uint8_t slotCount;
+    int32_t nearDepth[kDepthSlots + 1][kPositionSlots];
+    int32_t farDepth[kDepthSlots + 1][kPositionSlots];
+    uint8_t surfaceColour[kDepthSlots + 1][kPositionSlots];
+    uint8_t slotOp[kDepthSlots + 1];
+    uint8_t slotPiece[kDepthSlots + 1];
+
+    float maxAbsDepth;
+    float depthScale;
+    int32_t depthEpsilon;
+    int32_t shapeMinLine[kShapeSlots];
+    int32_t shapeMaxLine[kShapeSlots];
+    int32_t spanLow;
+    int32_t spanHigh;
+    Point3 sceneMin;  // box of the Fusion shapes in view coordinates
+    Point3 sceneMax;
+
+    // The interval list of one position.
+    int32_t intervalNear[kIntervalSlots];
+    int32_t intervalFar[kIntervalSlots];
+    uint8_t intervalColour[kIntervalSlots];
+    uint8_t intervalCount;
+    uint8_t pieceFirstInterval;
+
+    // Colour codes of the current line and the two before it, by position index.
+    uint8_t resultLine[kPositionSlots];
+    uint8_t previousLine[kPositionSlots];
+    uint8_t lineBeforePrevious[kPositionSlots];
+    int32_t rangeLow;
+    int32_t rangeHigh;
+    bool saturationShown;  // the saturation message was shown in this frame
+};
+
+extern DepthBuffer gDepth;
+
+// The box of the Fusion shapes' vertices, in the coordinates the facets hold now.
+void SceneBox();
+// Facing flags of facets 1..FacetCount (view coordinates) and maxAbsDepth, depthScale, depthEpsilon.
+void FacingPass();
+void PrepareFacets(int firstLine);
+void ShapeLineRanges();
+void FillSlots(int line);
+bool MergeSlots();
+uint8_t EvaluatePosition(int position);
+void SampleLine();
+// After a line is drawn: the result lines move back and the next line's range is the span range.
+void AdvanceLine();

@@ -1,0 +1,5 @@
+#include "render/shading.h"
+void SelectDisplayItem(int) {}
+void SurfaceColouring() {}
+void OutlinePreparation() {}
+void DrawLine(int) {}
