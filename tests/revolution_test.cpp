@@ -10,65 +10,15 @@
 #include <vector>
 
 #include "script/scanner.h"
+#include "tests/solid_check.h"
 #include "tests/test_support.h"
 
 namespace {
 using Meridian = std::vector<std::pair<float, float>>;
 
-struct Vec {
-    double x, y, z;
-};
-
-double DotV(const Vec& a, const Vec& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vec From(const Point3& a, const Point3& b) { return {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z}; }
-
-// Newell's normal: its direction follows the right-hand rule over the vertex order.
-Vec FacetNormal(int f)
-{
-    const Point3* v = FacetVertices(f);
-    const int n = gScene.FacetTable[f].VertexCount;
-    Vec normal{0, 0, 0};
-    for (int k = 0; k < n; ++k) {
-        const Point3& a = v[k];
-        const Point3& b = v[(k + 1) % n];
-        normal.x += (double(a.y) - b.y) * (double(a.z) + b.z);
-        normal.y += (double(a.z) - b.z) * (double(a.x) + b.x);
-        normal.z += (double(a.x) - b.x) * (double(a.y) + b.y);
-    }
-    return normal;
-}
-
-// Every facet of a convex shape faces away from the shape's centre, and no vertex of the shape lies in
-// front of any facet's plane.
 void ExpectConvexAndOutward(int shape, const std::string& label)
 {
-    const int first = gScene.ShapeFirstFacet[shape];
-    const int last = gScene.ShapeLastFacet[shape];
-    ASSERT_LE(first, last) << label;
-    Point3 centre{0, 0, 0};
-    {
-        double x = 0, y = 0, z = 0;
-        int count = 0;
-        for (int f = first; f <= last; ++f)
-            for (int k = 0; k < gScene.FacetTable[f].VertexCount; ++k, ++count) {
-                x += FacetVertices(f)[k].x;
-                y += FacetVertices(f)[k].y;
-                z += FacetVertices(f)[k].z;
-            }
-        centre = {float(x / count), float(y / count), float(z / count)};
-    }
-    for (int f = first; f <= last; ++f) {
-        const Vec normal = FacetNormal(f);
-        const double length = std::sqrt(DotV(normal, normal));
-        ASSERT_GT(length, 0) << label << " facet " << f;
-        const Vec unit{normal.x / length, normal.y / length, normal.z / length};
-        const Point3& anchor = FacetVertices(f)[0];
-        EXPECT_LT(DotV(unit, From(anchor, centre)), -1e-3) << label << " facet " << f << " faces inwards";
-        for (int g = first; g <= last; ++g)
-            for (int k = 0; k < gScene.FacetTable[g].VertexCount; ++k)
-                ASSERT_LT(DotV(unit, From(anchor, FacetVertices(g)[k])), 1e-3)
-                    << label << ": vertex of facet " << g << " in front of facet " << f;
-    }
+    EXPECT_EQ(ConvexSolidFault(shape, Closure::NotChecked), "") << label << ", shape " << shape;
 }
 
 double MaxRadius(int f)

@@ -10,67 +10,13 @@
 #include <vector>
 
 #include "model/profile.h"
+#include "tests/solid_check.h"
 #include "tests/test_support.h"
 
 namespace {
-struct Vec {
-    double x, y, z;
-};
-
-Vec Sub(const Point3& a, const Vec& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-double DotV(const Vec& a, const Vec& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
-// Newell's normal: its direction follows the right-hand rule over the vertex order.
-Vec FacetNormal(int f)
-{
-    const Point3* v = FacetVertices(f);
-    const int n = gScene.FacetTable[f].VertexCount;
-    Vec normal{0, 0, 0};
-    for (int k = 0; k < n; ++k) {
-        const Point3& a = v[k];
-        const Point3& b = v[(k + 1) % n];
-        normal.x += (double(a.y) - b.y) * (double(a.z) + b.z);
-        normal.y += (double(a.z) - b.z) * (double(a.x) + b.x);
-        normal.z += (double(a.x) - b.x) * (double(a.y) + b.y);
-    }
-    return normal;
-}
-
-Vec Centroid(int first, int last)
-{
-    Vec sum{0, 0, 0};
-    int count = 0;
-    for (int f = first; f <= last; ++f)
-        for (int k = 0; k < gScene.FacetTable[f].VertexCount; ++k) {
-            const Point3& p = FacetVertices(f)[k];
-            sum = {sum.x + p.x, sum.y + p.y, sum.z + p.z};
-            ++count;
-        }
-    return {sum.x / count, sum.y / count, sum.z / count};
-}
-
-// Every facet of a convex shape faces away from the shape's centre, and no vertex of the shape lies in
-// front of any facet's plane.
 void ExpectConvexAndOutward(int shape, const std::string& label)
 {
-    const int first = gScene.ShapeFirstFacet[shape];
-    const int last = gScene.ShapeLastFacet[shape];
-    ASSERT_LE(first, last) << label;
-    const Vec centre = Centroid(first, last);
-    for (int f = first; f <= last; ++f) {
-        const Vec normal = FacetNormal(f);
-        const double length = std::sqrt(DotV(normal, normal));
-        ASSERT_GT(length, 0) << label << " facet " << f;
-        const Vec unit{normal.x / length, normal.y / length, normal.z / length};
-        const Point3& anchor = FacetVertices(f)[0];
-        const Vec anchorV{anchor.x, anchor.y, anchor.z};
-        EXPECT_LT(DotV(unit, {centre.x - anchor.x, centre.y - anchor.y, centre.z - anchor.z}), -1e-3)
-            << label << " facet " << f << " faces inwards";
-        for (int g = first; g <= last; ++g)
-            for (int k = 0; k < gScene.FacetTable[g].VertexCount; ++k)
-                ASSERT_LT(DotV(unit, Sub(FacetVertices(g)[k], anchorV)), 1e-3)
-                    << label << ": vertex of facet " << g << " in front of facet " << f;
-    }
+    EXPECT_EQ(ConvexSolidFault(shape, Closure::NotChecked), "") << label << ", shape " << shape;
 }
 
 double Radius(const Point3& p) { return std::hypot(double(p.x), double(p.y)); }
