@@ -1,118 +1,134 @@
-// The command-line front end.
+// The command-line front end: check, dump and render a script file headless.
 #include "cli/cli.h"
 
-#include <charconv>
-#include <cmath>
+#include <algorithm>
+#include <cctype>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "cli/cli_options.h"
 #include "cli/model_dump.h"
 #include "host/headless_host.h"
 #include "host/startup.h"
-#include "model/geometry.h"
+#include "render/frame.h"
+#include "render/image_writer.h"
+#include "render/shading.h"
+#include "render/surface.h"
 #include "render/view.h"
 #include "script/runner.h"
 #include "script/script_file.h"
 
 namespace {
-constexpr std::string_view kUsage =
-    "usage: sivek-cli check|dump FILE [--slider P] [--view LON,LAT,ROLL] [--scale S]";
+using ImageWriter = bool (*)(const DrawingSurface&, const std::string&, std::string*);
 
-struct Options {
-    std::string command;
-    std::string file;
-    bool sliderGiven = false;
-    int slider = 0;
-    bool viewGiven = false;
-    float angles[3] = {0, 0, 0};
-    bool scaleGiven = false;
-    float scale = 3;
-};
-
-bool ParseFloat(std::string_view text, float* value)
+ImageWriter WriterFor(const std::string& path)
 {
-    if (text.empty()) return false;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), *value);
-    return result.ec == std::errc() && result.ptr == text.data() + text.size() && std::isfinite(*value);
+    const size_t dot = path.rfind('.');
+    std::string extension = dot == std::string::npos ? std::string() : path.substr(dot);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension == ".png") return WritePng;
+    if (extension == ".jpg" || extension == ".jpeg") return WriteJpeg;
+    if (extension == ".bmp") return WriteBmp;
+    return nullptr;
 }
 
-bool ParseFloats(std::string_view text, float* values, int count)
+// A message box's text on one line.
+std::string OneLine(const std::string& text)
 {
-    for (int i = 0; i < count; ++i) {
-        const size_t comma = text.find(',');
-        const bool last = i == count - 1;
-        if (last != (comma == std::string_view::npos)) return false;
-        if (!ParseFloat(text.substr(0, comma), &values[i])) return false;
-        if (!last) text.remove_prefix(comma + 1);
+    std::string line;
+    for (const char c : text) {
+        if (c != '\r')
+            line += c;
+        else if (line.empty() || line.back() != ' ')
+            line += ' ';
     }
-    return true;
+    return line;
 }
 
-// Returns an error text, empty when the options are good.
-std::string ParseOptions(int argc, const char* const* argv, Options* options)
-{
-    if (argc < 3) return std::string(kUsage);
-    options->command = argv[1];
-    if (options->command != "check" && options->command != "dump")
-        return "sivek-cli: commande inconnue : " + options->command;
-    options->file = argv[2];
-    for (int i = 3; i < argc; ++i) {
-        const std::string_view option = argv[i];
-        if (i + 1 >= argc) return "sivek-cli: valeur manquante après " + std::string(option);
-        const std::string_view value = argv[++i];
-        if (option == "--slider") {
-            float position = 0;
-            if (!ParseFloat(value, &position) || position != std::floor(position) || std::fabs(position) > 1e9f)
-                return "sivek-cli: position du curseur invalide : " + std::string(value);
-            options->sliderGiven = true;
-            options->slider = static_cast<int>(position);
-        } else if (option == "--view") {
-            if (!ParseFloats(value, options->angles, 3)) return "sivek-cli: vue invalide : " + std::string(value);
-            options->viewGiven = true;
-        } else if (option == "--scale") {
-            if (!ParseFloat(value, &options->scale) || options->scale <= 0)
-                return "sivek-cli: échelle invalide : " + std::string(value);
-            options->scaleGiven = true;
-        } else {
-            return "sivek-cli: option inconnue : " + std::string(option);
-        }
-    }
-    return {};
-}
-
-void ApplyViewOptions(const Options& options)
-{
-    if (options.viewGiven) {
-        gView.longitude = ToRadians(options.angles[0]);
-        gView.latitude = ToRadians(options.angles[1]);
-        gView.roll = ToRadians(options.angles[2]);
-    }
-    if (options.scaleGiven) gView.scale = options.scale;
-}
-
-// The first error box's text on one line.
 std::string FirstErrorMessage(const HeadlessHost& host)
 {
-    for (const RecordedMessage& message : host.messages) {
-        if (message.kind != RecordedMessage::Error) continue;
-        std::string text;
-        for (const char c : message.text) {
-            if (c != '\r')
-                text += c;
-            else if (text.empty() || text.back() != ' ')
-                text += ' ';
-        }
-        return text;
-    }
+    for (const RecordedMessage& message : host.messages)
+        if (message.kind == RecordedMessage::Error) return OneLine(message.text);
     return {};
+}
+
+void ReportScriptError(const CliOptions& options, const HeadlessHost& host, std::ostream& out)
+{
+    const std::string message = FirstErrorMessage(host);
+    if (gRun.markedLine >= 0) {
+        out << options.file << ':' << gRun.markedLine + 1 << ':' << gRun.markedColumn << ": " << message << '\n';
+        out << host.lines[static_cast<size_t>(gRun.markedLine)] << '\n';
+    } else {
+        out << options.file << ": " << message << '\n';
+    }
+}
+
+// The drawing window's state after start-up, then the options set its fields directly.
+void ApplyViewOptions(const CliOptions& options)
+{
+    ViewState& v = gView;
+    SelectDisplayItem(options.command == CliCommand::Render ? options.modeItem : kRenduContItem);
+    if (options.angles) SetAngles(options.angles->longitude, options.angles->latitude, options.angles->roll);
+    if (options.scale) v.scale = *options.scale;
+    if (options.panX) v.panX = *options.panX;
+    if (options.panY) v.panY = *options.panY;
+    v.cavalier = options.cavalier;
+    if (options.cavalierK) v.cavalierK = *options.cavalierK;
+    if (options.cavalierAlpha) v.cavalierAlpha = *options.cavalierAlpha;
+    v.showAxes = options.axes;
+}
+
+// The answers a user would give to the cutting-depth prompts and the question about the shapes in front.
+void PrepareAnswers(const CliOptions& options, HeadlessHost* host)
+{
+    for (const auto& cut : options.cuts) {
+        host->answers.push_back({cut.has_value(), cut.value_or("")});
+        if (!options.threeViews && options.drawFront) host->answers.push_back({true, *options.drawFront ? "Oui" : "Non"});
+    }
+}
+
+// Exactly one command composes the picture, as the matching control of the drawing window would.
+void ComposePicture(const CliOptions& options)
+{
+    if (options.threeViews && !options.cuts.empty())
+        DrawCutThreeViews();
+    else if (options.threeViews)
+        DrawThreeViews();
+    else if (!options.cuts.empty())
+        DrawCutView();
+    else
+        changementvue();
+    if (options.fit && gRun.scriptOk) FitToWindow(gView.imageWidth, gView.imageHeight);
+}
+
+int Render(const CliOptions& options, HeadlessHost* host, std::ostream& err)
+{
+    const ImageWriter write = WriterFor(options.output);
+    PrepareAnswers(options, host);
+    ComposePicture(options);
+    if (!gRun.scriptOk) {
+        ReportScriptError(options, *host, err);
+        return 1;
+    }
+    // Messages of the drawing itself (a saturated depth buffer) are warnings here: the picture is made.
+    for (const RecordedMessage& message : host->messages)
+        if (message.kind == RecordedMessage::Error) err << options.file << ": " << OneLine(message.text) << '\n';
+    std::string error;
+    if (!write(gSurface, options.output, &error)) {
+        err << error << '\n';
+        return 2;
+    }
+    return 0;
 }
 }  // namespace
 
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 {
-    Options options;
-    const std::string usageError = ParseOptions(argc, argv, &options);
+    CliOptions options;
+    std::string usageError = ParseCliOptions(argc, argv, &options);
+    if (usageError.empty() && options.command == CliCommand::Render && WriterFor(options.output) == nullptr)
+        usageError = "sivek-cli: format d'image inconnu (.png, .jpg ou .bmp) : " + options.output;
     if (!usageError.empty()) {
         err << usageError << '\n';
         return 2;
@@ -125,29 +141,27 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     }
     StartCore(&host);
     ApplyViewOptions(options);
-    Relecture();
-    if (options.sliderGiven) {
-        // A user who moves the slider after the first drawing: the script runs again at the new position.
-        host.MoveSlider(options.slider);
-        host.messages.clear();
+    if (options.slider) {
+        // A user who moves the slider after the script has run once: the run sets the slider's range.
         Relecture();
+        host.MoveSlider(*options.slider);
+        host.messages.clear();
+    }
+    int code = 0;
+    if (options.command == CliCommand::Render) {
+        code = Render(options, &host, err);
+    } else {
+        Relecture();
+        if (options.command == CliCommand::Dump) {
+            WriteModelDump(host, out);
+            code = gRun.scriptOk ? 0 : 1;
+        } else if (gRun.scriptOk) {
+            out << host.caption << '\n';
+        } else {
+            ReportScriptError(options, host, out);
+            code = 1;
+        }
     }
     SetHost(nullptr);
-
-    if (options.command == "dump") {
-        WriteModelDump(host, out);
-        return gRun.scriptOk ? 0 : 1;
-    }
-    if (gRun.scriptOk) {
-        out << host.caption << '\n';
-        return 0;
-    }
-    const std::string message = FirstErrorMessage(host);
-    if (gRun.markedLine >= 0) {
-        out << options.file << ':' << gRun.markedLine + 1 << ':' << gRun.markedColumn << ": " << message << '\n';
-        out << host.lines[static_cast<size_t>(gRun.markedLine)] << '\n';
-    } else {
-        out << options.file << ": " << message << '\n';
-    }
-    return 1;
+    return code;
 }

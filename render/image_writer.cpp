@@ -1,7 +1,8 @@
-// The BMP and PNG writers of the drawing surface, and the temporary-file-and-rename step they share. The
+// The BMP, PNG and JPEG writers of the drawing surface, and the temporary-file-and-rename step they share. The
 // CLI's render command and the image output of the drawing window use them.
 #include "render/image_writer.h"
 
+#include <jpeglib.h>
 #include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -131,6 +132,55 @@ bool EncodePng(const DrawingSurface& surface, FILE* file, Failure* failure)
     return true;
 }
 
+struct JpegErrors {
+    jpeg_error_mgr manager;
+    jmp_buf jump;
+    Failure* failure;
+};
+
+[[noreturn]] void JpegFail(j_common_ptr info)
+{
+    JpegErrors* errors = reinterpret_cast<JpegErrors*>(info->err);
+    if (errors->failure->code == 0) {
+        errors->failure->code = errno;
+        if (errors->failure->code == 0) (*info->err->format_message)(info, errors->failure->detail);
+    }
+    std::longjmp(errors->jump, 1);
+}
+
+// Baseline, quality 90, 24-bit colour. libjpeg reports errors by longjmp: nothing here may need a destructor.
+bool EncodeJpeg(const DrawingSurface& surface, FILE* file, Failure* failure)
+{
+    jpeg_compress_struct info;
+    JpegErrors errors;
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = JpegFail;
+    errors.failure = failure;
+    errno = 0;
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_compress(&info);
+        return false;
+    }
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, file);
+    info.image_width = kSurfaceWidth;
+    info.image_height = kSurfaceHeight;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    uint8_t row[kSurfaceWidth * 3];
+    JSAMPROW rows[1] = {row};
+    for (int y = 0; y < kSurfaceHeight; ++y) {
+        FillRgbRow(surface, y, false, row);
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return true;
+}
+
 bool Fail(const std::string& path, const Failure& failure, std::string* error)
 {
     if (error != nullptr) {
@@ -221,4 +271,9 @@ bool WriteBmp(const DrawingSurface& surface, const std::string& path, std::strin
 bool WritePng(const DrawingSurface& surface, const std::string& path, std::string* error)
 {
     return WriteReplacing(surface, path, EncodePng, error);
+}
+
+bool WriteJpeg(const DrawingSurface& surface, const std::string& path, std::string* error)
+{
+    return WriteReplacing(surface, path, EncodeJpeg, error);
 }

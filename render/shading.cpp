@@ -1,5 +1,207 @@
+// Display modes, surface colouring, outline preparation and the drawing of one evaluated line.
 #include "render/shading.h"
-void SelectDisplayItem(int) {}
-void SurfaceColouring() {}
-void OutlinePreparation() {}
-void DrawLine(int) {}
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/scene.h"
+#include "render/depth_buffer.h"
+#include "render/surface.h"
+#include "render/view.h"
+
+void SelectDisplayItem(int item)
+{
+    if (item < 0 || item >= kDisplayModeCount) return;
+    const DisplayModeItem& mode = kDisplayModes[item];
+    gView.solidMode = mode.solid;
+    if (mode.solid) gView.displayMode = mode.displayMode;
+}
+
+namespace {
+bool IsFlatColourPass(uint8_t mode) { return mode >= kModeShadedContour && mode <= kModeColourFacets; }
+
+// Vertex k of a facet, the last one standing in for missing ones (a Face statement may give fewer than 3).
+const Point3& VertexOrLast(int facet, int k)
+{
+    const int n = gScene.FacetTable[facet].VertexCount;
+    return FacetVertices(facet)[std::min(k, std::max(n - 1, 0))];
+}
+
+int Shade(int facet, int shape, uint8_t passMode)
+{
+    const Scene& s = gScene;
+    const int pieceColour = s.PieceColour[s.ShapePiece[shape]];
+    if (IsFlatColourPass(passMode)) return pieceColour != 0 ? pieceColour : s.ShapeColour[shape];
+
+    const Point3& a = VertexOrLast(facet, 0);
+    const Point3& b = VertexOrLast(facet, 1);
+    const Point3& c = VertexOrLast(facet, 2);
+    Point3 normal = Cross(Difference(b, c), Difference(a, b));
+    Normalise(&normal);
+    const Extended lightDistance = gDepth.maxAbsDepth;
+    const Point3 centroid =
+        MakePoint((Extended(a.x) + b.x + c.x) / 3, (Extended(a.y) + b.y + c.y) / 3, (Extended(a.z) + b.z + c.z) / 3);
+    Point3 light = MakePoint(centroid.x - gView.lightDir.x * lightDistance, centroid.y - gView.lightDir.y * lightDistance,
+                             centroid.z - gView.lightDir.z * lightDistance);
+    Normalise(&light);
+    const float k = std::fabs(Dot(light, normal));
+    const int t = static_cast<int>(std::trunc(30 * Extended(k) - 1));
+    if (pieceColour == 0) return 32 * s.ShapeColour[shape] + 31 - t;
+    return 32 * pieceColour + t;
+}
+
+// For every pair of vertices i = 1..3 the step from F's vertex to G's lies in F's plane.
+bool Coplanar(int f, int g, const Point3& normal)
+{
+    for (int i = 0; i < 3; ++i) {
+        Point3 step = Difference(VertexOrLast(f, i), VertexOrLast(g, i));
+        Normalise(&step);
+        if (std::fabs(Dot(step, normal)) > 0.002f) return false;
+    }
+    return true;
+}
+
+void MoveTowardsViewer(int facet)
+{
+    Point3* v = FacetVertices(facet);
+    for (int k = 0; k < gScene.FacetTable[facet].VertexCount; ++k) v[k].x = static_cast<float>(Extended(v[k].x) + 0.02L);
+}
+}  // namespace
+
+void SurfaceColouring()
+{
+    Scene& s = gScene;
+    const uint8_t passMode = gView.displayMode;
+    s.TagCounter = 0;
+    for (int m = 1; m <= s.ShapeCount; ++m)
+        for (int f = s.ShapeFirstFacet[m]; f <= s.ShapeLastFacet[m]; ++f) {
+            int32_t& tag = s.FacetTable[f].Tag;
+            if (tag == kSectionTag) continue;
+            if (passMode == kModeFacets) {
+                const int fresh = NextTag();
+                tag = tag < 0 ? -fresh : fresh;
+            } else {
+                tag = Shade(f, m, passMode);
+            }
+        }
+}
+
+void OutlinePreparation()
+{
+    Scene& s = gScene;
+    // Faces coded on their own that can never be seen take no part in the merging below.
+    for (int m = 1; m <= s.ShapeCount; ++m)
+        for (int f = s.ShapeFirstFacet[m]; f <= s.ShapeLastFacet[m]; ++f) {
+            Facet& facet = s.FacetTable[f];
+            if (facet.Tag >= 0) continue;
+            const bool facesViewer = facet.RenderWork[kFacing] == kFacesViewer;
+            if ((s.ShapeOps[m] == kOpFusion && !facesViewer) || (s.ShapeOps[m] == kOpCoupe && facesViewer))
+                facet.Tag = -facet.Tag;
+        }
+    // Flush faces of one piece share one code, so no outline is drawn between them.
+    for (int m = 1; m <= s.ShapeCount; ++m)
+        for (int f = s.ShapeFirstFacet[m]; f <= s.ShapeLastFacet[m]; ++f) {
+            if (s.FacetTable[f].Tag >= 0) continue;
+            s.FacetTable[f].Tag = -s.FacetTable[f].Tag;
+            Point3 normal = Cross(Difference(VertexOrLast(f, 0), VertexOrLast(f, 1)),
+                                  Difference(VertexOrLast(f, 1), VertexOrLast(f, 2)));
+            Normalise(&normal);
+            bool found = false;
+            for (int m2 = m + 1; m2 <= s.ShapeCount; ++m2) {
+                if (s.ShapePiece[m2] != s.ShapePiece[m]) continue;
+                for (int g = s.ShapeFirstFacet[m2]; g <= s.ShapeLastFacet[m2]; ++g) {
+                    if (s.FacetTable[g].Tag >= 0 || !Coplanar(f, g, normal)) continue;
+                    s.FacetTable[g].Tag = s.FacetTable[f].Tag;
+                    MoveTowardsViewer(g);
+                    found = true;
+                    break;
+                }
+            }
+            if (found) MoveTowardsViewer(f);
+        }
+}
+
+namespace {
+// Paints a column as vertical runs of one colour code, one canvas line per change of code.
+class RunPlotter {
+public:
+    RunPlotter(int x, int row) : x_(x), startRow_(row) {}
+
+    void Plot(int row, int code)
+    {
+        if (code == code_) return;
+        if (code_ != 0) {
+            SetColour(ShadingPalette[code_ - 1]);
+            Line(x_, row, x_, startRow_);
+        }
+        code_ = code;
+        startRow_ = row;
+    }
+
+private:
+    int x_;
+    int code_ = 0;
+    int startRow_;
+};
+
+uint8_t& ResultAt(int position) { return gDepth.resultLine[PositionIndex(position)]; }
+
+void DrawColourLine(int x, int zStart, int zEnd)
+{
+    RunPlotter plotter(x, 1011 - zStart);
+    int p = 0, q = 0;
+    for (int z = zStart; z <= zEnd; ++z) {
+        const int c = ResultAt(z);
+        if (c == q) {
+            p = c;  // a single differing position between two equal ones is removed
+            if (z > -kPositionLimit) ResultAt(z - 1) = static_cast<uint8_t>(c);
+        } else {
+            q = p;
+        }
+        const int row = 1014 - z;
+        if (gView.sectionShown && p == kSectionTag)
+            plotter.Plot(row, ((row + x) / 2) % 8 == 0 ? 8 : 7);  // black stripes on grey
+        else
+            plotter.Plot(row, p);
+        p = c;
+    }
+    plotter.Plot(1013 - zEnd, 0);
+}
+
+void DrawOutlineLine(int x, int zStart, int zEnd)
+{
+    int p = 0, q = 0;
+    for (int z = zStart; z <= zEnd; ++z) {
+        const int c = ResultAt(z);
+        const int before = PositionIndex(std::max(z - 1, -kPositionLimit));
+        if (q != p) {
+            if (c == q) {
+                p = c;  // the change lasted a single position
+                gDepth.resultLine[before] = static_cast<uint8_t>(c);
+            } else {
+                PutPixel(x, 1014 - z, kBlack);
+                q = p;
+            }
+        } else if (gDepth.previousLine[before] != p) {
+            if (gDepth.lineBeforePrevious[before] == p)
+                gDepth.previousLine[before] = static_cast<uint8_t>(p);  // a one-line difference is removed
+            else
+                PutPixel(x, 1014 - z, kBlack);
+        }
+        if (gView.sectionShown && c == kSectionTag && ((x + 1012 - z) / 2) % 8 == 0) PutPixel(x, 1012 - z, kBlack);
+        p = c;
+    }
+}
+}  // namespace
+
+void DrawLine(int line)
+{
+    const int x = gView.panX + line - 1;
+    const int zStart = std::max(-kPositionLimit, gDepth.rangeLow);
+    const int zEnd = std::min(kPositionLimit, gDepth.rangeHigh + 2);
+    const uint8_t passMode = gView.displayMode;
+    if (passMode == kModeFacets || passMode == kModeContour)
+        DrawOutlineLine(x, zStart, zEnd);
+    else
+        DrawColourLine(x, zStart, zEnd);
+}

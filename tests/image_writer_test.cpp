@@ -1,9 +1,10 @@
-// Tests of the BMP and PNG writers: the files read back pixel for pixel, and a write that fails leaves
-// neither a partial image nor a damaged earlier file.
+// Tests of the image writers: BMP and PNG files read back pixel for pixel, JPEG files as baseline colour
+// images close to the picture, and a write that fails leaves neither a partial image nor a damaged earlier file.
 #include "render/image_writer.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 #include <png.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -26,6 +28,7 @@ struct Writer {
     WriterFunction write;
 };
 constexpr Writer kWriters[] = {{"bmp", WriteBmp}, {"png", WritePng}};
+constexpr Writer kAllWriters[] = {{"bmp", WriteBmp}, {"png", WritePng}, {"jpg", WriteJpeg}};
 
 std::string ReadFile(const std::string& path)
 {
@@ -180,7 +183,7 @@ TEST_F(ImageWriterTest, UnwritableTargetsFailWithoutLeavingAFile)
     WriteFile(folder + "/keep.png", "old");
     const std::string targets[] = {
         folder + "/missing/picture.png", folder, folder + "/", folder + "/missing/", "/dev/full", "/dev/null"};
-    for (const Writer& writer : kWriters)
+    for (const Writer& writer : kAllWriters)
         for (const std::string& target : targets) {
             std::string error;
             EXPECT_FALSE(writer.write(*surface, target, &error)) << target;
@@ -197,7 +200,7 @@ TEST_F(ImageWriterTest, UnwritableTargetsFailWithoutLeavingAFile)
 TEST_F(ImageWriterTest, AWriteCutShortKeepsTheEarlierFile)
 {
     // A file size limit makes the writes fail part-way, as a full disk would.
-    for (const Writer& writer : kWriters) {
+    for (const Writer& writer : kAllWriters) {
         const std::string path = folder + "/picture." + writer.name;
         WriteFile(path, "earlier");
         rlimit saved{};
@@ -217,5 +220,46 @@ TEST_F(ImageWriterTest, AWriteCutShortKeepsTheEarlierFile)
         EXPECT_EQ(Entries(folder).size(), 1u);
         unlink(path.c_str());
     }
+}
+TEST_F(ImageWriterTest, JpegIsABaselineColourImageCloseToThePicture)
+{
+    // Flat blocks, as a drawing mostly is; noise would not survive a lossy encoding.
+    for (int y = 0; y < kSurfaceHeight; ++y)
+        for (int x = 0; x < kSurfaceWidth; ++x)
+            surface->pixels[y][x] = ToRgb565(x < 600 ? 0x0000FF : y < 400 ? 0xFF0000 : 0xFFFFFF);
+    const std::string path = folder + "/picture.jpg";
+    std::string error;
+    ASSERT_TRUE(WriteJpeg(*surface, path, &error)) << error;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    jpeg_decompress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&info);
+    jpeg_stdio_src(&info, file);
+    ASSERT_EQ(jpeg_read_header(&info, TRUE), JPEG_HEADER_OK);
+    EXPECT_FALSE(info.progressive_mode);
+    EXPECT_EQ(info.num_components, 3);
+    EXPECT_EQ(info.image_width, static_cast<JDIMENSION>(kSurfaceWidth));
+    EXPECT_EQ(info.image_height, static_cast<JDIMENSION>(kSurfaceHeight));
+    jpeg_start_decompress(&info);
+    std::vector<uint8_t> row(kSurfaceWidth * 3);
+    JSAMPROW rows[1] = {row.data()};
+    const std::vector<uint32_t> expected = Expected();
+    double error2 = 0;
+    for (int y = 0; y < kSurfaceHeight; ++y) {
+        jpeg_read_scanlines(&info, rows, 1);
+        for (int x = 0; x < kSurfaceWidth; ++x) {
+            const uint32_t want = expected[static_cast<size_t>(y) * kSurfaceWidth + x];
+            for (int c = 0; c < 3; ++c) {
+                const double d = double(row[3 * x + c]) - double((want >> (8 * c)) & 0xFF);
+                error2 += d * d;
+            }
+        }
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    std::fclose(file);
+    EXPECT_LT(std::sqrt(error2 / (3.0 * kSurfaceWidth * kSurfaceHeight)), 3.0) << "quality 90 stays close";
 }
 }  // namespace

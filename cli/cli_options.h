@@ -1,0 +1,36 @@
+// The command line of sivek-cli: the command, the script file and the options that reproduce the drawing
+// window's controls, read into one record.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "render/view.h"
+
+enum class CliCommand { Check, Dump, Render };
+
+struct CliOptions {
+    CliCommand command = CliCommand::Check;
+    std::string file;
+    std::optional<int> slider;
+    std::optional<ViewAngles> angles;  // radians, from --view or --standard
+    std::optional<float> scale;
+
+    // render only
+    std::string output;
+    int modeItem = 4;  // "Rendu Cont"
+    std::optional<int> panX, panY;
+    bool cavalier = true;
+    std::optional<float> cavalierK;
+    std::optional<float> cavalierAlpha;  // radians
+    bool axes = true;
+    bool fit = false;
+    bool threeViews = false;
+    // The answers to the cutting-depth prompts; nullopt for a prompt to cancel. Empty: no section view.
+    std::vector<std::optional<std::string>> cuts;
+    std::optional<bool> drawFront;
+};
+
+// Returns an error text for the one line on stderr, empty when the command line is good.
+std::string ParseCliOptions(int argc, const char* const* argv, CliOptions* options);
