@@ -88,18 +88,19 @@ void PrepareAnswers(const CliOptions& options, HeadlessHost* host)
     }
 }
 
-// Exactly one command composes the picture, as the matching control of the drawing window would.
+// The picture is composed as the drawing window's controls would: "Ajuster image" after a first redraw
+// when asked, then the layout command.
 void ComposePicture(const CliOptions& options)
 {
+    const bool layoutCommand = options.threeViews || !options.cuts.empty();
+    if (options.fit || !layoutCommand) changementvue();
+    if (options.fit && gRun.scriptOk) FitToWindow(gView.imageWidth, gView.imageHeight);
     if (options.threeViews && !options.cuts.empty())
         DrawCutThreeViews();
     else if (options.threeViews)
         DrawThreeViews();
     else if (!options.cuts.empty())
         DrawCutView();
-    else
-        changementvue();
-    if (options.fit && gRun.scriptOk) FitToWindow(gView.imageWidth, gView.imageHeight);
 }
 
 int Render(const CliOptions& options, HeadlessHost* host, std::ostream& err)
