@@ -24,7 +24,9 @@ protected:
 
     void SetUp() override
     {
-        path = ::testing::TempDir() + "sivek_cli_test.txt";
+        // ctest runs the cases in parallel processes: one file each.
+        path = ::testing::TempDir() + "sivek_cli_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
     }
     void TearDown() override { std::remove(path.c_str()); }
 
