@@ -1,0 +1,261 @@
+// Whole frames: what the drawing window shows after a redraw in each layout, checked on pixels that follow
+// from the geometry (edges of boxes, the colour seen in a hole, the section face, what Inter removes).
+#include "render/frame.h"
+
+#include <cstdlib>
+#include <new>
+
+#include "render/depth_buffer.h"
+#include "render/shading.h"
+#include "render/surface.h"
+#include "tests/test_support.h"
+
+// Counts the allocations of the whole test program while a test asks for it.
+namespace {
+bool countAllocations = false;
+long allocationCount = 0;
+}  // namespace
+
+void* operator new(size_t size)
+{
+    if (countAllocations) ++allocationCount;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+
+namespace {
+
+class FrameTest : public CoreTest {
+protected:
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        SelectDisplayItem(kRenduContItem);
+        gView.cavalier = false;
+        gView.showAxes = false;
+    }
+
+    void Draw(std::vector<std::string> lines, int modeItem)
+    {
+        host.lines = std::move(lines);
+        SelectDisplayItem(modeItem);
+        changementvue();
+    }
+
+    static uint32_t Pixel(int x, int y) { return FromRgb565(gSurface.pixels[y][x]); }
+    static bool IsWhite(int x, int y) { return Pixel(x, y) == kWhite; }
+    // The ramp a shade code's colour belongs to: 1 red, 2 green, 4 blue...; 0 for white, black or grey.
+    static int Hue(int x, int y)
+    {
+        const uint32_t c = Pixel(x, y);
+        const int r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+        if (r > 0 && g == 0 && b == 0) return 1;
+        if (g > 0 && r == 0 && b == 0) return 2;
+        if (b > 0 && r == 0 && g == 0) return 4;
+        return 0;
+    }
+    // The columns of a row that are not white, as [first, last]; first > last when there is none.
+    static std::pair<int, int> PaintedColumns(int y)
+    {
+        int first = kSurfaceWidth, last = -1;
+        for (int x = 0; x < kSurfaceWidth; ++x)
+            if (!IsWhite(x, y)) {
+                first = std::min(first, x);
+                last = x;
+            }
+        return {first, last};
+    }
+    static std::pair<int, int> PaintedRows(int x)
+    {
+        int first = kSurfaceHeight, last = -1;
+        for (int y = 0; y < kSurfaceHeight; ++y)
+            if (!IsWhite(x, y)) {
+                first = std::min(first, y);
+                last = y;
+            }
+        return {first, last};
+    }
+};
+
+// Par(10,20,30) from the front at scale 3 and pan (500, 350): the face x = 10 covers y 0..20 and z 0..30,
+// that is view lines 0..60 and rows 260..350. Line L goes to column panX + L - 1 and each line is evaluated
+// over the span range of the line before it, so line 0 stays blank: columns 500..559.
+TEST_F(FrameTest, BoxFaceFillsItsColumnsAndRowsInEveryColourMode)
+{
+    for (int item : {2, 3, 4, 5, 6}) {
+        Draw({"Par(10,20,30); Fusion;"}, item);
+        // Line 60 and the lowest position of a span hold no colour of their own; the outlines are drawn there.
+        const bool outlined = item != 2;
+        EXPECT_EQ(PaintedColumns(300), std::make_pair(500, outlined ? 559 : 558)) << kDisplayModes[item].caption;
+        EXPECT_EQ(PaintedRows(530), std::make_pair(260, outlined ? 350 : 349)) << kDisplayModes[item].caption;
+        EXPECT_EQ(Hue(530, 300), 4) << kDisplayModes[item].caption;
+    }
+}
+
+TEST_F(FrameTest, OutlineModesDrawOnlyTheEdges)
+{
+    for (int item : {0, 1}) {
+        Draw({"Par(10,20,30); Fusion;"}, item);
+        EXPECT_TRUE(IsWhite(530, 300)) << kDisplayModes[item].caption;
+        const auto [first, last] = PaintedColumns(300);
+        EXPECT_EQ(first, 500) << kDisplayModes[item].caption;
+        EXPECT_NEAR(last, 559, 1) << kDisplayModes[item].caption;
+        EXPECT_EQ(Pixel(first, 300), kBlack);
+    }
+}
+
+TEST_F(FrameTest, EmptyOrFailedScriptsLeaveTheirPicture)
+{
+    Draw({"Par(10,20,30); Fusion;"}, kRenduContItem);
+    ASSERT_FALSE(IsWhite(530, 300));
+    Draw({"Bidule;"}, kRenduContItem);  // a failed run keeps the last picture
+    EXPECT_FALSE(IsWhite(530, 300));
+    Draw({"Couleur(2);"}, kRenduContItem);  // no shape: a white picture
+    for (int y = 0; y < kSurfaceHeight; y += 7)
+        for (int x = 0; x < kSurfaceWidth; x += 7) ASSERT_TRUE(IsWhite(x, y)) << x << "," << y;
+}
+
+TEST_F(FrameTest, HoleShowsTheFarWallOfTheCuttingShape)
+{
+    // A cylinder cut by a smaller coaxial one, seen from above: a blind hole shows the cutter's bottom, red;
+    // a through hole shows the background.
+    gView.latitude = ToRadians(90);
+    Draw({"Cyl(20,10); Fusion;", "Cyl(8,20); Tz(5); Coupe;"}, 2);
+    EXPECT_EQ(Hue(500, 350), 1);
+    EXPECT_EQ(Hue(500 + 3 * 14, 350), 4);  // between the two radii: the blue top
+    EXPECT_TRUE(IsWhite(500 + 3 * 25, 350));
+    Draw({"Cyl(20,10); Fusion;", "Cyl(8,20); Tz(-5); Coupe;"}, 2);
+    EXPECT_TRUE(IsWhite(500, 350));
+    EXPECT_EQ(Hue(500 + 3 * 14, 350), 4);
+}
+
+TEST_F(FrameTest, CoupeWithoutEarlierShapeOfItsPieceCutsNothing)
+{
+    gView.latitude = ToRadians(90);
+    Draw({"Cyl(8,20); Coupe;", "Cyl(20,10); Fusion;"}, 2);
+    EXPECT_EQ(Hue(500, 350), 4);
+    Draw({"Cyl(20,10); Fusion;", "Piece(2); Cyl(8,20); Tz(-5); Coupe;"}, 2);
+    EXPECT_EQ(Hue(500, 350), 4);  // another piece is not cut
+}
+
+TEST_F(FrameTest, InterRemovesEverythingOutsideTheIntersectedShape)
+{
+    // A box [-20,20]^3 intersected with a sphere of radius 15: nothing of the box outside the sphere.
+    Draw({"Par(40,40,40); Tx(-20); Ty(-20); Tz(-20); Fusion;", "Sph(15,15); Inter;"}, 2);
+    EXPECT_TRUE(IsWhite(500 + 3 * 18, 350));       // inside the box, outside the sphere
+    EXPECT_TRUE(IsWhite(500 + 3 * 12, 350 - 3 * 12));
+    EXPECT_NE(Hue(500, 350), 0);                    // inside both
+    EXPECT_EQ(Hue(500, 350), 2);                    // seen through the sphere's surface, green
+}
+
+TEST_F(FrameTest, SectionViewHatchesTheCutFace)
+{
+    host.answers.push_back({true, "5"});
+    host.lines = {"Par(10,20,30); Fusion;"};
+    SelectDisplayItem(2);  // "Rendu"
+    DrawCutView();
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "Plan de coupe de la vue de  entre 0 et 10 : ");
+    EXPECT_FALSE(gView.cutView);
+    // The cut face at x = 5 is grey with black stripes; nothing else.
+    int grey = 0, black = 0;
+    for (int y = 262; y < 348; ++y)
+        for (int x = 502; x < 556; ++x) {
+            const uint32_t c = Pixel(x, y);
+            if (c == kBlack) ++black;
+            else if (c == FromRgb565(ToRgb565(ShadingPalette[6]))) ++grey;
+            else ADD_FAILURE() << "unexpected colour " << std::hex << c << " at " << std::dec << x << "," << y;
+        }
+    EXPECT_GT(grey, 4 * black);
+    EXPECT_GT(black, 0);
+    // The stripes run diagonally: a black pixel at (x, y) is followed by black at (x + 1, y - 1).
+    int diagonal = 0, stripes = 0;
+    for (int y = 270; y < 340; ++y)
+        for (int x = 510; x < 550; ++x)
+            if (Pixel(x, y) == kBlack) {
+                ++stripes;
+                diagonal += Pixel(x + 1, y - 1) == kBlack;
+            }
+    EXPECT_GT(diagonal, stripes * 3 / 4);
+}
+
+TEST_F(FrameTest, CancelledOrEmptyDepthAnswersDrawWithoutACut)
+{
+    SelectDisplayItem(2);
+    host.lines = {"Par(10,20,30); Fusion;"};
+    for (const PreparedAnswer& answer : {PreparedAnswer{false, ""}, PreparedAnswer{true, ""},
+                                         PreparedAnswer{true, "50"}}) {
+        host.answers = {answer};
+        DrawCutView();
+        EXPECT_EQ(Hue(530, 300), 4) << answer.text;
+    }
+}
+
+TEST_F(FrameTest, CutButtonsFollowThePieceStatement)
+{
+    Draw({"Piece(2); Par(10,20,30); Fusion;"}, 2);
+    Draw({"Par(10,20,30); Fusion;"}, 2);
+    EXPECT_FALSE(host.cutButtonsEnabled);  // as the previous run left it
+    Draw({"Par(10,20,30); Fusion;"}, 2);
+    EXPECT_TRUE(host.cutButtonsEnabled);
+    // With a Piece statement no depth is asked.
+    host.lines = {"Piece(2); Par(10,20,30); Fusion;"};
+    DrawCutView();
+    EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(FrameTest, ColourModeAsksAboutTheShapesInFrontWithTheObliqueProjection)
+{
+    gView.cavalier = true;
+    host.lines = {"Par(10,20,30); Fusion;"};
+    SelectDisplayItem(6);  // "Couleur Cont"
+    host.answers = {{true, "5"}, {true, "Oui"}};
+    DrawCutView();
+    ASSERT_EQ(host.messages.size(), 2u);
+    EXPECT_EQ(host.messages[1].text, "Dessin des formes en avant du plan de coupe ?");
+    EXPECT_EQ(gView.displayMode, kModeColourContour);
+}
+
+TEST_F(FrameTest, ThreeViewsLayTheCubeOutAndPutTheViewBack)
+{
+    gView.cavalier = true;
+    const float scale = gView.scale;
+    Draw({"Par(10,10,10); Fusion;"}, 2);
+    host.lines = {"Par(10,10,10); Fusion;"};
+    DrawThreeViews();
+    EXPECT_EQ(gView.scale, scale);
+    EXPECT_TRUE(gView.cavalier);
+    EXPECT_TRUE(gView.singleView);
+    EXPECT_EQ(gView.panX, 500);
+    // Scale 38: the front view is 380 pixels square, with gaps of 146.7 across and 10 down.
+    EXPECT_STREQ(gView.viewName[2], "Gauche");
+    EXPECT_EQ(gView.viewPanY[1], 390);
+    EXPECT_EQ(gView.viewPanX[1], 147);
+    EXPECT_EQ(PaintedRows(147 + 190).first, 10);
+    EXPECT_FALSE(IsWhite(147 + 190, 200));          // view 1
+    EXPECT_FALSE(IsWhite(147 + 380 + 147 + 190, 200));  // view 2, to its right
+    EXPECT_FALSE(IsWhite(147 + 190, 400 + 200));    // view 3, below
+    EXPECT_TRUE(IsWhite(147 + 380 + 147 + 190, 400 + 200));
+}
+
+TEST_F(FrameTest, AFrameAllocatesNothing)
+{
+    std::vector<std::string> plate = {"Par(200,200,10); Fusion;"};
+    for (int i = 0; i < 100; ++i)
+        plate.push_back("Cyl(3,20); Tx(" + std::to_string(10 + (i % 10) * 20) + "); Ty(" +
+                        std::to_string(10 + (i / 10) * 20) + "); Tz(-5); Coupe;");
+    for (int item = 0; item < kDisplayModeCount; ++item) {
+        Draw(plate, item);  // the host's own records take their room once
+        DrawThreeViews();
+        allocationCount = 0;
+        countAllocations = true;
+        changementvue();
+        DrawThreeViews();
+        countAllocations = false;
+        EXPECT_EQ(allocationCount, 0) << kDisplayModes[item].caption;
+    }
+}
+
+}  // namespace
