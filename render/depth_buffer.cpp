@@ -1,8 +1,364 @@
+// Scan conversion for the depth buffer: the box of the Fusion shapes, the facing pass, the facets turned into
+// integer view coordinates (depth, line, position) with their render words, each shape's range of lines, and
+// the slots of one line filled from the facets that cross it. The frame driver calls these in that order.
 #include "render/depth_buffer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "host/host.h"
+#include "render/view.h"
+
 DepthBuffer gDepth;
-void SceneBox() {}
-void FacingPass() {}
-void PrepareFacets(int) {}
-void ShapeLineRanges() {}
-void FillSlots(int) {}
-bool MergeSlots() { return false; }
+
+namespace {
+// After PrepareFacets a vertex slot holds three 32-bit integers in place of its three floats.
+struct IntVertex {
+    int32_t d, l, z;  // depth, line, position
+};
+static_assert(sizeof(IntVertex) == sizeof(Point3));
+
+inline IntVertex ReadIntVertex(const Point3& slot)
+{
+    IntVertex v;
+    std::memcpy(&v, &slot, sizeof v);
+    return v;
+}
+
+inline void WriteIntVertex(Point3* slot, const IntVertex& v) { std::memcpy(slot, &v, sizeof v); }
+
+// Lines and positions of vertices far outside the picture are held here, so that the differences and products
+// of the scan conversion stay far from the 32-bit limits; such vertices are clipped away anyway.
+constexpr long kCoordinateLimit = 1000000;
+// Depths are within +-1e8 by the choice of depthScale; the bound only catches NaN and infinite vertices.
+constexpr long kDepthLimit = 100000000;
+// A filled depth is kept within +-1e9 so that near - far of any two entries fits 32 bits.
+constexpr int64_t kFilledDepthLimit = 1000000000;
+constexpr int kLinePositions = 2 * kPositionLimit + 1;  // positions -1013..1013, without the spare
+constexpr uint8_t kInterCover = 1;
+
+inline int32_t Bounded(long value, long limit) { return static_cast<int32_t>(std::clamp(value, -limit, limit)); }
+
+inline int LastShape() { return std::min(gScene.ShapeCount, kShapeSlots - 1); }
+
+// The facets of shape s, kept within the facet table whatever the shape records hold.
+inline int FirstFacet(int s) { return std::max(gScene.ShapeFirstFacet[s], 1); }
+inline int LastFacet(int s) { return std::min(gScene.ShapeLastFacet[s], gScene.FacetCount); }
+
+// The depth change per position step, from two crossings of the facet's middle line at distinct positions;
+// false when the facet is seen edge-on or is degenerate.
+bool MiddleLineSlope(const Point3* v, int n, int32_t minLine, int32_t maxLine, int32_t* slope)
+{
+    const Extended middle = (Extended(minLine) + maxLine) / 2;
+    bool haveFirst = false;
+    long firstZ = 0;
+    Extended firstD = 0;
+    for (int k = 0; k < n; ++k) {
+        const IntVertex a = ReadIntVertex(v[k]);
+        const IntVertex b = ReadIntVertex(v[k + 1]);
+        if ((middle - a.l >= 0) == (middle - b.l >= 0)) continue;
+        const Extended t = (middle - a.l) / (Extended(b.l) - a.l);
+        const long zc = RoundHalfEven(a.z + t * (Extended(b.z) - a.z));
+        const Extended dc = a.d + t * (Extended(b.d) - a.d);
+        if (!haveFirst) {
+            haveFirst = true;
+            firstZ = zc;
+            firstD = dc;
+            continue;
+        }
+        if (zc == firstZ) continue;
+        const bool firstIsLow = firstZ < zc;
+        const long zLo = firstIsLow ? firstZ : zc;
+        const long zHi = firstIsLow ? zc : firstZ;
+        const Extended dLo = firstIsLow ? firstD : dc;
+        const Extended dHi = firstIsLow ? dc : firstD;
+        *slope = static_cast<int32_t>(RoundHalfEven((dHi - dLo) / (Extended(zHi) - zLo + 1)));
+        return true;
+    }
+    return false;
+}
+
+void OpenSlot(uint8_t op, uint8_t piece)
+{
+    DepthBuffer& b = gDepth;
+    const int slot = ++b.slotCount;
+    b.slotOp[slot] = op;
+    b.slotPiece[slot] = piece;
+    std::memset(b.surfaceColour[slot], 0, kLinePositions);
+}
+
+// An Inter slot covers every position with nothing, so that it removes its piece's material wherever its own
+// shape does not reach.
+void OpenInterSlot(uint8_t piece)
+{
+    DepthBuffer& b = gDepth;
+    const int slot = ++b.slotCount;
+    b.slotOp[slot] = kOpInter;
+    b.slotPiece[slot] = piece;
+    std::memset(b.surfaceColour[slot], kInterCover, kLinePositions);
+    std::fill_n(b.nearDepth[slot], kPositionSlots, kEmptyDepth);
+    std::fill_n(b.farDepth[slot], kPositionSlots, kEmptyDepth);
+}
+
+// Writes value + i * slope at positions lo..hi+1: one past the span, which the spare entry makes room for.
+void FillDepth(int32_t* row, int lo, int hi, int64_t value, int64_t slope)
+{
+    for (int z = lo; z <= hi + 1; ++z, value += slope)
+        row[PositionIndex(z)] = static_cast<int32_t>(std::clamp(value, -kFilledDepthLimit, kFilledDepthLimit));
+}
+
+void FillColour(uint8_t* row, int lo, int hi, uint8_t colour)
+{
+    std::memset(row + PositionIndex(lo), colour, static_cast<size_t>(hi - lo + 1));
+}
+
+// Scan-converts facet f on the line into the newest slot.
+void RasterizeFacet(int f, int line, bool coupe)
+{
+    DepthBuffer& b = gDepth;
+    const Facet& facet = gScene.FacetTable[f];
+    const Point3* v = FacetVertices(f);
+    const int n = facet.VertexCount;
+
+    bool haveFirst = false;
+    long firstZ = 0;
+    Extended firstT = 0;
+    int firstEdge = 0;
+    long lo = 0;
+    long hi = 0;
+    int64_t d0 = 0;
+    bool spanFound = false;
+    for (int k = 0; k < n && !spanFound; ++k) {
+        const IntVertex a = ReadIntVertex(v[k]);
+        const IntVertex c = ReadIntVertex(v[k + 1]);
+        if ((long(line) - a.l >= 0) == (long(line) - c.l >= 0)) continue;
+        const Extended t = (Extended(line) - a.l) / (Extended(c.l) - a.l);
+        const long zc = RoundHalfEven(t * (Extended(c.z) - a.z)) + a.z;
+        if (!haveFirst) {
+            haveFirst = true;
+            firstZ = zc;
+            firstT = t;
+            firstEdge = k;
+            continue;
+        }
+        if (zc == firstZ) return;
+        const bool firstIsLow = firstZ < zc;
+        lo = firstIsLow ? firstZ : zc;
+        hi = firstIsLow ? zc : firstZ;
+        const int loEdge = firstIsLow ? firstEdge : k;
+        const Extended loT = firstIsLow ? firstT : t;
+        const IntVertex p = ReadIntVertex(v[loEdge]);
+        const IntVertex q = ReadIntVertex(v[loEdge + 1]);
+        d0 = RoundHalfEven((Extended(q.d) - p.d) * loT) + p.d;
+        spanFound = true;
+    }
+    if (!spanFound) return;
+
+    const int64_t slope = facet.RenderWork[kDepthSlope];
+    if (hi > kPositionLimit) hi = kPositionLimit;
+    if (lo < -kPositionLimit) {
+        d0 += (-kPositionLimit - lo) * slope;
+        lo = -kPositionLimit;
+    }
+    if (hi <= lo) return;
+
+    const int slot = b.slotCount;
+    const int64_t e = b.depthEpsilon;
+    const int zLo = static_cast<int>(lo);
+    const int zHi = static_cast<int>(hi);
+    const uint8_t colour = static_cast<uint8_t>(facet.Tag & 0xFF);
+    const bool facesViewer = facet.RenderWork[kFacing] == kFacesViewer;
+    if (!coupe) {
+        if (facesViewer) {
+            FillDepth(b.nearDepth[slot], zLo, zHi, d0 + e, slope);
+            FillColour(b.surfaceColour[slot], zLo, zHi, colour);
+            b.spanLow = std::min(b.spanLow, zLo);
+            b.spanHigh = std::max(b.spanHigh, zHi);
+        } else {
+            FillDepth(b.farDepth[slot], zLo, zHi, d0 - e, slope);
+        }
+    } else if (facesViewer) {
+        FillDepth(b.nearDepth[slot], zLo, zHi, d0 + e, slope);
+    } else {
+        // What is seen inside a cut is the cutting shape's far wall; the viewer side then sets the near end.
+        FillColour(b.surfaceColour[slot], zLo, zHi, colour);
+        FillDepth(b.farDepth[slot], zLo, zHi, d0 - e, slope);
+        FillDepth(b.nearDepth[slot], zLo, zHi, d0, slope);
+    }
+}
+
+// The facets facing away first, so that a Coupe slot's near end comes from the viewer side.
+void RasterizeShape(int s, int line)
+{
+    const bool coupe = gScene.ShapeOps[s] == kOpCoupe;
+    const int first = FirstFacet(s);
+    const int last = LastFacet(s);
+    for (const int32_t facing : {0, kFacesViewer})
+        for (int f = first; f <= last; ++f) {
+            const int32_t* work = gScene.FacetTable[f].RenderWork;
+            if (work[kFacing] != facing || line < work[kMinLine] || line > work[kMaxLine]) continue;
+            RasterizeFacet(f, line, coupe);
+        }
+}
+}  // namespace
+
+void SceneBox()
+{
+    Point3 low{300000, 300000, 300000};
+    Point3 high{-300000, -300000, -300000};
+    for (int s = 1; s <= LastShape(); ++s) {
+        if (gScene.ShapeOps[s] != kOpFusion) continue;
+        for (int f = FirstFacet(s); f <= LastFacet(s); ++f) {
+            const Point3* v = FacetVertices(f);
+            for (int k = 0; k < gScene.FacetTable[f].VertexCount; ++k) {
+                low = {std::min(low.x, v[k].x), std::min(low.y, v[k].y), std::min(low.z, v[k].z)};
+                high = {std::max(high.x, v[k].x), std::max(high.y, v[k].y), std::max(high.z, v[k].z)};
+            }
+        }
+    }
+    gDepth.sceneMin = low;
+    gDepth.sceneMax = high;
+}
+
+void FacingPass()
+{
+    Extended maxAbsDepth = 1;
+    for (int f = 1; f <= gScene.FacetCount; ++f) {
+        Facet& facet = gScene.FacetTable[f];
+        const int n = facet.VertexCount;
+        const Point3* v = FacetVertices(f);
+        facet.RenderWork[kFacing] = 0;
+        if (n == 0) continue;
+        Extended sumY = 0;
+        Extended sumZ = 0;
+        for (int k = 0; k < n; ++k) {
+            sumY += v[k].y;
+            sumZ += v[k].z;
+            const Extended depth = std::fabs(Extended(v[k].x));
+            if (depth > maxAbsDepth) maxAbsDepth = depth;
+        }
+        const Extended cy = sumY / n;
+        const Extended cz = sumZ / n;
+        const Point3& a = v[0];
+        const Point3& b = v[n > 1 ? 1 : 0];
+        const Extended turn = (Extended(b.y) - a.y) * (b.z - cz) - (Extended(b.z) - a.z) * (b.y - cy);
+        if (!(turn > 0)) facet.RenderWork[kFacing] = kFacesViewer;
+    }
+    gDepth.maxAbsDepth = static_cast<float>(maxAbsDepth);
+    gDepth.depthScale = static_cast<float>(100000000 / Extended(gDepth.maxAbsDepth));
+    gDepth.depthEpsilon = static_cast<int32_t>(RoundHalfEven(0.05L * gDepth.depthScale));
+}
+
+void PrepareFacets(int firstLine)
+{
+    const Extended scale = gDepth.depthScale;
+    const long positionOffset = 1012L - gView.panY;
+    const int32_t droppedLine = static_cast<int32_t>(std::max(long(firstLine) - 2, long(INT32_MIN)));
+    for (int f = 1; f <= gScene.FacetCount; ++f) {
+        Facet& facet = gScene.FacetTable[f];
+        if (facet.Tag == 0) facet.Tag = 113;
+        const int n = facet.VertexCount;
+        Point3* v = FacetVertices(f);
+        int32_t* work = facet.RenderWork;
+        work[kDepthSlope] = 0;
+        if (n == 0) {
+            work[kMinLine] = 0;
+            work[kMaxLine] = droppedLine;
+            continue;
+        }
+        int32_t minLine = INT32_MAX;
+        int32_t maxLine = INT32_MIN;
+        for (int k = 0; k < n; ++k) {
+            const IntVertex iv{Bounded(RoundHalfEven(v[k].x * scale), kDepthLimit),
+                               Bounded(RoundHalfEven(v[k].y), kCoordinateLimit),
+                               Bounded(RoundHalfEven(v[k].z) + positionOffset, kCoordinateLimit)};
+            WriteIntVertex(&v[k], iv);
+            minLine = std::min(minLine, iv.l);
+            maxLine = std::max(maxLine, iv.l);
+        }
+        WriteIntVertex(&v[n], ReadIntVertex(v[0]));
+        work[kMinLine] = minLine;
+        work[kMaxLine] = maxLine;
+        if (!MiddleLineSlope(v, n, minLine, maxLine, &work[kDepthSlope])) work[kMaxLine] = droppedLine;
+    }
+}
+
+void ShapeLineRanges()
+{
+    DepthBuffer& b = gDepth;
+    const int32_t sceneLow = static_cast<int32_t>(RoundHalfEven(b.sceneMin.y));
+    const int32_t sceneHigh = static_cast<int32_t>(RoundHalfEven(b.sceneMax.y));
+    for (int s = 1; s <= LastShape(); ++s) {
+        int32_t low = sceneHigh;
+        int32_t high = sceneLow;
+        for (int f = FirstFacet(s); f <= LastFacet(s); ++f) {
+            const Point3* v = FacetVertices(f);
+            for (int k = 0; k < gScene.FacetTable[f].VertexCount; ++k) {
+                const int32_t line = ReadIntVertex(v[k]).l;
+                low = std::min(low, line);
+                high = std::max(high, line);
+            }
+        }
+        b.shapeMinLine[s] = low;
+        b.shapeMaxLine[s] = high;
+    }
+}
+
+void FillSlots(int line)
+{
+    DepthBuffer& b = gDepth;
+    b.spanLow = 1012;
+    b.spanHigh = -1012;
+    b.slotCount = 0;
+    for (int s = 1; s <= LastShape(); ++s) {
+        if (b.slotCount >= kDepthSlots && !MergeSlots()) {
+            // The shape is left out of the line; one message a frame is enough to tell the user.
+            if (!b.saturationShown) {
+                b.saturationShown = true;
+                TheHost().ShowError("Saturation du buffer de profondeur");
+            }
+            continue;
+        }
+        const uint8_t op = gScene.ShapeOps[s];
+        const uint8_t piece = gScene.ShapePiece[s];
+        if (op == kOpInter) OpenInterSlot(piece);
+        if (b.shapeMinLine[s] > line || b.shapeMaxLine[s] < line) continue;
+        if (b.slotCount == 0 && op == kOpCoupe) continue;  // nothing before it that it could cut
+        if (op != kOpInter) OpenSlot(op, piece);
+        if (gView.historyPiece != 0 && gView.historyPiece != piece) continue;
+        RasterizeShape(s, line);
+    }
+}
+
+bool MergeSlots()
+{
+    DepthBuffer& b = gDepth;
+    for (int i = 1; i < b.slotCount; ++i) {
+        const int j = i + 1;
+        if (b.slotOp[i] != b.slotOp[j] || b.slotPiece[i] != b.slotPiece[j]) continue;
+        uint8_t* colour = b.surfaceColour[i];
+        const uint8_t* nextColour = b.surfaceColour[j];
+        bool overlap = false;
+        for (int p = 0; p < kLinePositions && !overlap; ++p) overlap = colour[p] != 0 && nextColour[p] != 0;
+        if (overlap) continue;
+        for (int p = 0; p < kLinePositions; ++p) {
+            if (nextColour[p] == 0) continue;
+            colour[p] = nextColour[p];
+            b.farDepth[i][p] = b.farDepth[j][p];
+            b.nearDepth[i][p] = b.nearDepth[j][p];
+        }
+        const size_t moved = static_cast<size_t>(b.slotCount - j);
+        if (moved > 0) {
+            std::memmove(b.nearDepth[j], b.nearDepth[j + 1], moved * sizeof b.nearDepth[0]);
+            std::memmove(b.farDepth[j], b.farDepth[j + 1], moved * sizeof b.farDepth[0]);
+            std::memmove(b.surfaceColour[j], b.surfaceColour[j + 1], moved * sizeof b.surfaceColour[0]);
+            std::memmove(&b.slotOp[j], &b.slotOp[j + 1], moved);
+            std::memmove(&b.slotPiece[j], &b.slotPiece[j + 1], moved);
+        }
+        --b.slotCount;
+        return true;
+    }
+    return false;
+}
