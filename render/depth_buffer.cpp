@@ -14,21 +14,6 @@
 DepthBuffer gDepth;
 
 namespace {
-// After PrepareFacets a vertex slot holds three 32-bit integers in place of its three floats.
-struct IntVertex {
-    int32_t d, l, z;  // depth, line, position
-};
-static_assert(sizeof(IntVertex) == sizeof(Point3));
-
-inline IntVertex ReadIntVertex(const Point3& slot)
-{
-    IntVertex v;
-    std::memcpy(&v, &slot, sizeof v);
-    return v;
-}
-
-inline void WriteIntVertex(Point3* slot, const IntVertex& v) { std::memcpy(slot, &v, sizeof v); }
-
 // Lines and positions of vertices far outside the picture are held here, so that the differences and products
 // of the scan conversion stay far from the 32-bit limits; such vertices are clipped away anyway.
 constexpr long kCoordinateLimit = 1000000;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "model/geometry.h"
 #include "model/scene.h"
@@ -20,6 +21,21 @@ inline constexpr int PositionIndex(int position) { return position + kPositionLi
 // Indexes of the four RenderWork words of a facet.
 enum RenderWorkIndex { kMinLine = 0, kMaxLine = 1, kDepthSlope = 2, kFacing = 3 };
 inline constexpr int32_t kFacesViewer = 255;
+
+// After PrepareFacets a vertex slot holds three 32-bit integers in place of its three floats.
+struct IntVertex {
+    int32_t d, l, z;  // depth, line, position
+};
+static_assert(sizeof(IntVertex) == sizeof(Point3));
+
+inline IntVertex ReadIntVertex(const Point3& slot)
+{
+    IntVertex v;
+    std::memcpy(&v, &slot, sizeof v);
+    return v;
+}
+
+inline void WriteIntVertex(Point3* slot, const IntVertex& v) { std::memcpy(slot, &v, sizeof v); }
 
 struct DepthBuffer {
     uint8_t slotCount;

@@ -12,12 +12,8 @@
 #include "tests/test_support.h"
 
 namespace {
-struct IntVertex {
-    int32_t d, l, z;
-};
-
 // Vertex k (from 0) of facet f once PrepareFacets has made it integer.
-IntVertex VertexOf(int f, int k) { return std::bit_cast<IntVertex>(FacetVertices(f)[k]); }
+IntVertex VertexOf(int f, int k) { return ReadIntVertex(FacetVertices(f)[k]); }
 
 int AddShape(uint8_t op, uint8_t piece)
 {
