@@ -86,4 +86,10 @@ void HeadlessHost::SetAnimationEnabled(bool enabled) { animationEnabled = enable
 
 void HeadlessHost::SetCutButtonsEnabled(bool enabled) { cutButtonsEnabled = enabled; }
 
+void HeadlessHost::SetHistoryButton(std::string_view caption, uint32_t colour)
+{
+    historyCaption = caption;
+    historyColour = colour;
+}
+
 void HeadlessHost::MoveSlider(int position) { sliderPosition = std::clamp(position, 0, sliderMax); }

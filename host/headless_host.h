@@ -36,6 +36,8 @@ public:
     bool sliderVisible = false;
     bool animationEnabled = false;
     bool cutButtonsEnabled = true;
+    std::string historyCaption = "Historique";
+    uint32_t historyColour = 0;
 
     int LineCount() const override;
     std::string_view Line(int index) override;
@@ -56,6 +58,7 @@ public:
     int AnimationSliderPosition() const override;
     void SetAnimationEnabled(bool enabled) override;
     void SetCutButtonsEnabled(bool enabled) override;
+    void SetHistoryButton(std::string_view caption, uint32_t colour) override;
 
     // Moves the slider as a user would: clamped to its range.
     void MoveSlider(int position);

@@ -3,6 +3,7 @@
 // switches. The Qt shell implements it with widgets, HeadlessHost with plain records for the CLI and tests.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,8 @@ public:
     virtual int AnimationSliderPosition() const = 0;
     virtual void SetAnimationEnabled(bool enabled) = 0;  // "Planche animation" and the slider together
     virtual void SetCutButtonsEnabled(bool enabled) = 0;  // "1 vue coupée" and "coupées"
+    // The "Historique" button: its caption (lines separated by "\r") and text colour (0x00BBGGRR).
+    virtual void SetHistoryButton(std::string_view caption, uint32_t colour) = 0;
 };
 
 // The host the core talks to; set once by the program (or a test) before the first run.

@@ -15,4 +15,5 @@ void StartCore(Host* host)
     ResetRunStateAtStart();
     ResetViewState();
     BuildPalette();
+    SetPenWidth(1);
 }

@@ -147,3 +147,5 @@ int PenY() { return gSurface.penY; }
 void TextAt(int x, int y, std::string_view text) { DrawText(x, y, text, gSurface.penColour); }
 
 void TextAtPen(std::string_view text) { TextAt(gSurface.penX, gSurface.penY, text); }
+
+void SetPenWidth(int width) { gSurface.penWidth = width; }

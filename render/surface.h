@@ -18,6 +18,7 @@ struct DrawingSurface {
     uint32_t penColour;
     int penX;
     int penY;
+    int penWidth;  // 1, or 2 for the history's outlines
 };
 
 extern DrawingSurface gSurface;
@@ -30,6 +31,7 @@ void BuildPalette();
 
 void ClearImage();
 void SetColour(uint32_t colour);
+void SetPenWidth(int width);
 void PutPixel(int x, int y, uint32_t colour);
 void MoveTo(int x, int y);
 void LineTo(int x, int y);  // end point excluded

@@ -50,3 +50,9 @@ bool LoadScriptLines(const std::string& path, std::vector<std::string>* lines, s
     *lines = PlainTextLines(bytes);
     return true;
 }
+
+bool SaveScriptFile(const std::string&, std::string_view, std::string* error)
+{
+    *error = "pas encore";
+    return false;
+}

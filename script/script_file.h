@@ -1,8 +1,14 @@
-// Reading a script file into editor lines, for every front end: plain text (UTF-8 or Windows-1252).
+// Script files for every front end: reading one into editor lines (RTF, or plain text in UTF-8 or
+// Windows-1252), and writing one whole or not at all.
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // False with a French error text when the file cannot be read (missing, a folder, no permission).
 bool LoadScriptLines(const std::string& path, std::vector<std::string>* lines, std::string* error);
+
+// Writes bytes to path through a temporary file beside it renamed into place, so a failed write leaves the
+// earlier file intact; false with a French error text.
+bool SaveScriptFile(const std::string& path, std::string_view bytes, std::string* error);

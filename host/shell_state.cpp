@@ -1,0 +1,22 @@
+// The shell's state and the per-document reset.
+#include "host/shell_state.h"
+
+#include "render/view.h"
+#include "script/runner.h"
+
+ShellState gShell;
+
+void ResetDocumentState()
+{
+    ViewState& v = gView;
+    v.longitude = v.latitude = v.roll = 0;
+    gShell.historyGroup = 0;
+    gRun.animSheetActive = false;
+    v.historyPiece = 0;
+    gRun.scriptOk = false;
+    v.panX = 500;
+    v.panY = 350;
+    v.showAxes = true;
+    v.cutView = false;
+    v.singleView = true;
+}

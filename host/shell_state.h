@@ -1,0 +1,17 @@
+// The shell's state that outlives a run: the current file, whether the text changed since it was opened or
+// saved, and the history position; with the reset that "Nouveau" and "Ouvrir..." make of a document.
+#pragma once
+
+#include <string>
+
+struct ShellState {
+    std::string currentFileName;
+    bool scriptModified;
+    int historyGroup;  // 0: no position; else a group 1..GroupCount
+};
+
+extern ShellState gShell;
+
+// The per-document reset of the core's state: view angles 0, pan (500, 350), axes on, single uncut view,
+// no history position, no animation sheet, scriptOk false. The shell adds the editor's lines and hints.
+void ResetDocumentState();

@@ -1,0 +1,5 @@
+#include "render/history.h"
+void ShowHistoryStep() {}
+void HistoryBack() {}
+void HistoryStart() {}
+void HistoryForward() {}

@@ -1,0 +1,24 @@
+// Script files as RTF in Windows-1252: our own small writer (the editor's lines with their colours, bold and
+// font) and a reader that keeps the text, ignores what it does not know and says when a file is not RTF.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct RtfRun {
+    std::string text;  // UTF-8, no line break
+    uint32_t colour;   // 0x00BBGGRR
+    bool bold;
+};
+
+struct RtfDocument {
+    std::string fontName;  // e.g. "Arial"
+    int fontSizePoints;
+    std::vector<std::vector<RtfRun>> lines;
+};
+
+std::string WriteRtf(const RtfDocument& document);
+// False when bytes do not hold RTF (the caller then reads them as plain text).
+bool ReadRtfLines(std::string_view bytes, std::vector<std::string>* lines);
