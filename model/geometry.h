@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <limits>
 
 struct Point3 {
     float x, y, z;
@@ -29,10 +30,17 @@ inline long RoundHalfEven(Extended v)
     return std::lrint(static_cast<double>(v));
 }
 
-inline Point3 MakePoint(Extended x, Extended y, Extended z)
+// Stores an extended value as a float; beyond the float range it becomes an infinity of its sign (a plain
+// conversion would be undefined there).
+inline float ToFloat(Extended v)
 {
-    return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
+    constexpr Extended kLargest = std::numeric_limits<float>::max();
+    if (v > kLargest) return std::numeric_limits<float>::infinity();
+    if (v < -kLargest) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(v);
 }
+
+inline Point3 MakePoint(Extended x, Extended y, Extended z) { return {ToFloat(x), ToFloat(y), ToFloat(z)}; }
 
 inline Point3 Difference(const Point3& a, const Point3& b)
 {
@@ -64,7 +72,7 @@ inline Matrix3 MatrixProduct(const Matrix3& a, const Matrix3& b)
         for (int j = 0; j < 3; ++j) {
             Extended sum = 0;
             for (int k = 0; k < 3; ++k) sum += Extended(a.m[i][k]) * b.m[k][j];
-            c.m[i][j] = static_cast<float>(sum);
+            c.m[i][j] = ToFloat(sum);
         }
     return c;
 }
