@@ -2,12 +2,14 @@
 // saved, and the history position; with the reset that "Nouveau" and "Ouvrir..." make of a document.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 struct ShellState {
     std::string currentFileName;
     bool scriptModified;
     int historyGroup;  // 0: no position; else a group 1..GroupCount
+    uint32_t historyColour;  // text colour of the "Historique" button, 0x00BBGGRR
 };
 
 extern ShellState gShell;

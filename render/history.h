@@ -2,10 +2,14 @@
 // the group and piece on the "Historique" button and the step's line marked "<<<<" in the editor.
 #pragma once
 
-inline constexpr const char* kHistoryMark = "<<<<";
+#include <string_view>
+
+inline constexpr std::string_view kHistoryMark = "<<<<";
 
 void ShowHistoryStep();
 // The three buttons: back, "Historique" and forward; each then shows the step.
 void HistoryBack();
 void HistoryStart();
 void HistoryForward();
+// "Nouveau" and "Ouvrir...": the button says "Historique" again, in black.
+void ResetHistoryButton();

@@ -126,7 +126,13 @@ void MoveTo(int x, int y)
 
 void LineTo(int x, int y)
 {
-    DrawSegment(gSurface.penX, gSurface.penY, x, y, ToRgb565(gSurface.penColour));
+    const uint16_t pixel = ToRgb565(gSurface.penColour);
+    // A wider pen covers a square of penWidth pixels a side below and right of each point of the line.
+    const int width = gSurface.penWidth > 1 ? gSurface.penWidth : 1;
+    for (int dy = 0; dy < width; ++dy)
+        for (int dx = 0; dx < width; ++dx)
+            DrawSegment(static_cast<long long>(gSurface.penX) + dx, static_cast<long long>(gSurface.penY) + dy,
+                        static_cast<long long>(x) + dx, static_cast<long long>(y) + dy, pixel);
     MoveTo(x, y);
 }
 
@@ -148,4 +154,4 @@ void TextAt(int x, int y, std::string_view text) { DrawText(x, y, text, gSurface
 
 void TextAtPen(std::string_view text) { TextAt(gSurface.penX, gSurface.penY, text); }
 
-void SetPenWidth(int width) { gSurface.penWidth = width; }
+void SetPenWidth(int width) { gSurface.penWidth = width < 1 ? 1 : width > 4 ? 4 : width; }
