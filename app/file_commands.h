@@ -1,0 +1,23 @@
+// Script files of the main window: "Nouveau", "Ouvrir...", "Enregistrer sous...", the question before a
+// modified script is abandoned, and the file named on the command line.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class TForm1;
+
+// true: the pending action is cancelled.
+bool AskSave(TForm1& form);
+void Nouveau1Click(TForm1& form);
+void Ouvrir1Click(TForm1& form);
+void Enregistrersous1Click(TForm1& form);
+// The first argument names the script to load, with its extension replaced by ".CAD".
+void LoadCommandLineFile(TForm1& form, const QStringList& arguments);
+
+// path with its last extension replaced (extension with its dot, or empty to remove it).
+QString ChangeFileExt(const QString& path, const QString& extension);
+// The last extension with its dot, or empty.
+QString FileExtension(const QString& path);
+// The name after the last folder separator.
+QString FileNamePart(const QString& path);

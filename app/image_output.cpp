@@ -1,0 +1,107 @@
+// The four image commands. None runs the script: they take the bitmap as it is on screen.
+#include "app/image_output.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QPainter>
+#include <QPrinter>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "app/design_scale.h"
+#include "app/file_commands.h"
+#include "app/main_window.h"
+#include "app/qt_host.h"
+#include "render/image_writer.h"
+#include "render/shading.h"
+#include "render/surface.h"
+#include "render/view.h"
+
+QImage PictureImage()
+{
+    return QImage(reinterpret_cast<const uchar*>(gSurface.pixels), kSurfaceWidth, kSurfaceHeight,
+                  kSurfaceWidth * static_cast<int>(sizeof(uint16_t)), QImage::Format_RGB16);
+}
+
+void Pressepapier1Click() { QApplication::clipboard()->setImage(PictureImage().copy()); }
+
+void Sauverlimage1Click(TForm1& form)
+{
+    QString chosen;
+    if (!form.Host().ChooseFileToSave(&form, "Sansnom", "Bitmaps (*.jpg)", "jpg", &chosen)) return;
+    std::string error;
+    if (!WriteJpeg(gSurface, ChangeFileExt(chosen, ".jpg").toStdString(), &error)) form.Host().ShowError(error);
+}
+
+bool PrintPicture(QPrinter* printer, QString* error)
+{
+    QPainter painter;
+    if (!painter.begin(printer)) {
+        *error = "Impossible d'imprimer sur " + printer->printerName();
+        return false;
+    }
+    // At its screen size: printer dots per screen pixel, whole numbers, at least one.
+    const int fx = std::max(1, printer->logicalDpiX() / ScreenDpiX());
+    const int fy = std::max(1, printer->logicalDpiY() / ScreenDpiY());
+    painter.drawImage(QRect(0, 0, fx * kSurfaceWidth, fy * kSurfaceHeight), PictureImage());
+    painter.end();
+    return true;
+}
+
+void Imprimer1Click(TForm1& form)
+{
+    if (gView.displayMode != kModeFacets && gView.displayMode != kModeContour) {
+        form.Host().ShowWarning("Pas d'impression dans ce mode");
+        return;
+    }
+    QString error;
+    std::unique_ptr<QPrinter> printer = form.Host().DefaultPrinter(&error);
+    if (printer != nullptr && PrintPicture(printer.get(), &error)) return;
+    form.Host().ShowError(error.toStdString());
+}
+
+QString TemporaryBitmapPath() { return QDir(QDir::tempPath()).filePath("temporaire.bmp"); }
+
+bool WriteTemporaryBitmap(const QString& path, QString* error)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (::lstat(name.constData(), &info) == 0) {
+        if (S_ISLNK(info.st_mode)) {
+            *error = "Refus d'écrire " + path + " : c'est un lien symbolique";
+            return false;
+        }
+        if (info.st_uid != ::geteuid()) {
+            *error = "Refus d'écrire " + path + " : ce fichier appartient à un autre utilisateur";
+            return false;
+        }
+        if (S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0 &&
+            ::chmod(name.constData(), (info.st_mode & 07777) | S_IWUSR) != 0) {
+            *error = "Impossible de rendre " + path + " modifiable : " + QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+    }
+    std::string failure;
+    if (WriteBmp(gSurface, path.toStdString(), &failure)) return true;
+    *error = QString::fromStdString(failure);
+    return false;
+}
+
+void MsPaint1Click(TForm1& form)
+{
+    const QString path = TemporaryBitmapPath();
+    QString error;
+    if (!WriteTemporaryBitmap(path, &error)) {
+        form.Host().ShowError(error.toStdString());
+        return;
+    }
+    // Without the paint program, the desktop's own image application shows the file; a failure of either
+    // is not reported.
+    if (!form.Host().StartProgram("mspaint", {path})) form.Host().OpenDocument(QUrl::fromLocalFile(path));
+}

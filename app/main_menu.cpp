@@ -1,0 +1,90 @@
+// The menu bar of the main window. Each item calls one named operation of the shell.
+#include "app/main_menu.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <functional>
+
+#include "app/file_commands.h"
+#include "app/image_output.h"
+#include "app/main_window.h"
+#include "app/script_editor.h"
+#include "script/templates.h"
+
+namespace {
+QString FromView(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QAction* AddItem(QMenu* menu, const QString& caption, const QKeySequence& shortcut, std::function<void()> handler)
+{
+    QAction* action = menu->addAction(caption);
+    if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+    QObject::connect(action, &QAction::triggered, menu, [handler = std::move(handler)] { handler(); });
+    return action;
+}
+
+void BuildFileMenu(TForm1* form, QMenuBar* bar)
+{
+    QMenu* menu = bar->addMenu("&Fichier");
+    AddItem(menu, "Nouveau", QKeySequence("Ctrl+N"), [form] { Nouveau1Click(*form); });
+    AddItem(menu, "Ouvrir...", QKeySequence("Ctrl+O"), [form] { Ouvrir1Click(*form); });
+    AddItem(menu, "Enregistrer sous...", QKeySequence("Ctrl+S"), [form] { Enregistrersous1Click(*form); });
+    AddItem(menu, "Presse papier (écran)", {}, [] { Pressepapier1Click(); });
+    AddItem(menu, "Sauver l'image (.Jpg)", {}, [form] { Sauverlimage1Click(*form); });
+    AddItem(menu, "Imprimer (local)", {}, [form] { Imprimer1Click(*form); });
+    AddItem(menu, "MsPaint (.Bmp)", {}, [form] { MsPaint1Click(*form); });
+    AddItem(menu, "Quitter", {}, [form] { form->close(); });
+}
+
+void BuildEditMenu(TForm1* form, QMenuBar* bar)
+{
+    QMenu* menu = bar->addMenu("Commande de l'éditeur");
+    ScriptEditor* editor = form->RichEdit1;
+    form->EditMenu = menu;
+    form->Annuler1 = AddItem(menu, "Annuler", {}, [editor] { editor->undo(); });
+    form->Couper1 = AddItem(menu, "Couper", QKeySequence("Ctrl+X"), [editor] { editor->cut(); });
+    form->Coller1 = AddItem(menu, "Coller", QKeySequence("Ctrl+V"), [editor] { editor->paste(); });
+    form->Copier1 = AddItem(menu, "Copier", QKeySequence("Ctrl+C"), [editor] { editor->copy(); });
+    form->Supprimer1 = AddItem(menu, "Supprimer", QKeySequence("Ctrl+Del"),
+                               [editor] { editor->textCursor().removeSelectedText(); });
+    AddItem(menu, "Selectionner tout", {}, [editor] { editor->selectAll(); });
+    AddItem(menu, "Fonte", {}, [form] { form->Fonte1Click(); });
+    QObject::connect(menu, &QMenu::aboutToShow, form, &TForm1::EditMenuOpened);
+}
+
+// A separator stands before the first item of each family of the statement menus.
+bool StartsFamily(std::string_view item)
+{
+    for (std::string_view first : {"RevX", "PyrX", "Cyl", "Rx", "SymXY", "Euler"})
+        if (item == first) return true;
+    return false;
+}
+
+void BuildTemplateMenus(TForm1* form, QMenuBar* bar)
+{
+    QMenu* menu = nullptr;
+    std::string_view menuName;
+    for (const TemplateItem& item : kTemplates) {
+        if (menu == nullptr || item.menu != menuName) {
+            menuName = item.menu;
+            menu = bar->addMenu(FromView(item.menu));
+        } else if (StartsFamily(item.item)) {
+            menu->addSeparator();
+        }
+        AddItem(menu, FromView(item.item), {}, [form, &item] { form->TemplateClick(item); });
+    }
+}
+}  // namespace
+
+void BuildMainMenu(TForm1* form)
+{
+    QMenuBar* bar = form->menuBar();
+    BuildFileMenu(form, bar);
+    QObject::connect(bar->addAction("A propos"), &QAction::triggered, form, &TForm1::Apropos1Click);
+    QObject::connect(bar->addAction("Aide"), &QAction::triggered, form, &TForm1::Aide1Click);
+    BuildEditMenu(form, bar);
+    QAction* spacer = bar->addAction(QString(kSpacerBlanks, QChar(0x00A0)));
+    spacer->setEnabled(false);
+    BuildTemplateMenus(form, bar);
+}

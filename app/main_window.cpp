@@ -1,0 +1,232 @@
+// The main window: creation, hint lines, editor keys, mouse activation, edit menu, font, help, about box
+// and closing.
+#include "app/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMimeData>
+#include <QScreen>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+#include "app/about_box.h"
+#include "app/design_scale.h"
+#include "app/drawing_window.h"
+#include "app/file_commands.h"
+#include "app/main_menu.h"
+#include "app/qt_host.h"
+#include "app/script_editor.h"
+#include "host/shell_state.h"
+#include "host/startup.h"
+#include "script/hints.h"
+#include "script/runner.h"
+#include "script/templates.h"
+
+namespace {
+constexpr uint32_t kHintGreen = 0x008000;
+constexpr uint32_t kHintRed = 0x0000FF;
+
+QLabel* MakeHintLabel(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setAutoFillBackground(true);
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::Window, Qt::white);
+    colours.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(colours);
+    QFont font("MS Sans Serif");
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(Scaled(15));
+    label->setFont(font);
+    label->setFixedHeight(Scaled(16));
+    label->setTextFormat(Qt::PlainText);
+    label->setMouseTracking(true);
+    return label;
+}
+
+void SetLabelColour(QLabel* label, uint32_t colour)
+{
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, ColourFromRef(colour));
+    label->setPalette(colours);
+}
+
+void ActivateUnlessActive(QWidget* window)
+{
+    if (window->isActiveWindow()) return;
+    window->raise();
+    window->activateWindow();
+}
+}  // namespace
+
+TForm1::TForm1(QtHost* host) : host_(host)
+{
+    setWindowTitle("in");
+    QFont font("MS Sans Serif");
+    font.setStyleHint(QFont::SansSerif);
+    setFont(font);
+
+    auto* client = new QWidget(this);
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    Label1 = MakeHintLabel(client);
+    Label2 = MakeHintLabel(client);
+    RichEdit1 = new ScriptEditor(client);
+    layout->addWidget(Label1);
+    layout->addWidget(Label2);
+    layout->addWidget(RichEdit1, 1);
+    setCentralWidget(client);
+    client->setMouseTracking(true);
+    RichEdit1->viewport()->setMouseTracking(true);
+    for (QObject* watched : {static_cast<QObject*>(client), static_cast<QObject*>(Label1),
+                             static_cast<QObject*>(Label2), static_cast<QObject*>(RichEdit1->viewport())})
+        watched->installEventFilter(this);
+    resize(Scaled(1000), Scaled(300));
+
+    BuildMainMenu(this);
+    connect(RichEdit1, &ScriptEditor::LowerCaseLetterTyped, this, &TForm1::RichEdit1KeyPress);
+    connect(RichEdit1, &ScriptEditor::KeyReleased, this, &TForm1::RichEdit1KeyUp);
+    RichEdit1->setPlainText("RichEdit1");
+    FormCreate();
+}
+
+void TForm1::FormCreate()
+{
+    host_->AttachMainWindow(this);
+    // The core's start-up: scale 3, "Contour" in the wire frame, light, cavalier settings, the facet table
+    // with its axis triad, the palette.
+    StartCore(host_);
+    gShell = ShellState{};
+    ResetDocument();
+    RichEdit1->ReplaceLine(1, QString());
+    RichEdit1->ReplaceLine(0, QString());
+    // Nothing the user typed yet: "Annuler" has nothing to undo.
+    RichEdit1->document()->clearUndoRedoStacks();
+}
+
+void TForm1::ResetDocument()
+{
+    ResetDocumentState();
+    RichEdit1->AddLines(6);
+    ::SetHintLines(kInitialUpperHint, kInitialLowerHint);
+}
+
+void TForm1::dessusdessous1Click()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen != nullptr ? screen->geometry() : QRect(0, 0, 1920, 1080);
+    const int W = area.width();
+    const int H = area.height();
+    move(0, 0);
+    const int panelWidth = drawingWindow_ != nullptr ? drawingWindow_->PanelWidth() : Scaled(148);
+    const int clientWidth = std::min(W - 40, kDrawingWidth + panelWidth);
+    resize(clientWidth, H / 3);
+    if (drawingWindow_ == nullptr) return;
+    drawingWindow_->resize(clientWidth, std::min(H - 60, kDrawingHeight + 20));
+    drawingWindow_->move(0, 60);
+}
+
+void TForm1::SetHintLines(const QString& upper, const QString& lower)
+{
+    SetLabelColour(Label1, 0);
+    SetLabelColour(Label2, 0);
+    Label1->setText(upper);
+    Label2->setText(lower);
+}
+
+void TForm1::SetHintLinesRed()
+{
+    SetLabelColour(Label1, kHintRed);
+    SetLabelColour(Label2, kHintRed);
+}
+
+void TForm1::RichEdit1KeyPress()
+{
+    Label1->setText("Utilisez le menu ci-dessus pour entrer les fonctions");
+    SetLabelColour(Label1, kHintGreen);
+    Label2->setText(QString());
+}
+
+void TForm1::RichEdit1KeyUp()
+{
+    const CaretPlace caret = RichEdit1->CaretPosition();
+    setWindowTitle(QString("Sivek %1,%2").arg(caret.column).arg(caret.line + 1));
+    gShell.scriptModified = true;
+    gRun.scriptOk = false;
+}
+
+void TForm1::TemplateClick(const TemplateItem& item)
+{
+    ::SetHintLines(item.upperHint, item.lowerHint);
+    // One step for "Annuler": the insertion with its colouring.
+    QTextCursor step(RichEdit1->document());
+    step.beginEditBlock();
+    RichEdit1->InsertTemplate(item);
+    const int caret = RichEdit1->textCursor().position();
+    gShell.scriptModified = true;
+    RichEdit1->ColourScript();
+    step.endEditBlock();
+    QTextCursor cursor = RichEdit1->textCursor();
+    cursor.setPosition(caret);
+    RichEdit1->setTextCursor(cursor);
+}
+
+void TForm1::EditMenuOpened()
+{
+    const bool selection = RichEdit1->textCursor().hasSelection();
+    Couper1->setEnabled(selection);
+    Copier1->setEnabled(selection);
+    Supprimer1->setEnabled(selection);
+    const QMimeData* clipboard = QApplication::clipboard()->mimeData();
+    Coller1->setEnabled(clipboard != nullptr && clipboard->hasText());
+    Annuler1->setEnabled(RichEdit1->document()->isUndoAvailable());
+}
+
+void TForm1::Fonte1Click()
+{
+    QFont chosen;
+    if (host_->ChooseFont(this, RichEdit1->document()->defaultFont(), &chosen)) RichEdit1->ApplyFont(chosen);
+    RichEdit1->ColourScript();
+}
+
+void TForm1::Apropos1Click()
+{
+    if (aboutBox_ != nullptr) aboutBox_->exec();
+}
+
+void TForm1::Aide1Click()
+{
+    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath("Sivek.chm");
+    if (!host_->OpenDocument(QUrl::fromLocalFile(path)))
+        host_->ShowError(("Aucun lecteur n'a pu ouvrir l'aide " + QDir::toNativeSeparators(path)).toStdString());
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (AskSave(*this)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    emit Closed();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Enter || type == QEvent::MouseMove) ActivateUnlessActive(this);
+    if (watched == Label1 || watched == Label2) {
+        auto* label = static_cast<QLabel*>(watched);
+        if (type == QEvent::Enter) SetLabelColour(label, kHintRed);
+        if (type == QEvent::Leave) SetLabelColour(label, 0);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,66 @@
+// The main window (TForm1): the two hint lines, the script editor and the menu bar; its creation sets up the
+// core and the first document, and its handlers call the shell's named operations.
+#pragma once
+
+#include <QMainWindow>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QtHost;
+class ScriptEditor;
+class TAboutBox;
+class TForm2;
+struct TemplateItem;
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TForm1(QtHost* host);
+
+    QtHost& Host() const { return *host_; }
+    TForm2* DrawingWindow() const { return drawingWindow_; }
+    void SetDrawingWindow(TForm2* form) { drawingWindow_ = form; }
+    void SetAboutBox(TAboutBox* box) { aboutBox_ = box; }
+
+    // The per-document reset of "Nouveau" and "Ouvrir...": the core's state, six more lines, the hints.
+    void ResetDocument();
+    // Places and sizes both windows for the screen.
+    void dessusdessous1Click();
+
+    void SetHintLines(const QString& upper, const QString& lower);
+    void SetHintLinesRed();
+
+    // Menu handlers.
+    void TemplateClick(const TemplateItem& item);
+    void EditMenuOpened();
+    void Fonte1Click();
+    void Apropos1Click();
+    void Aide1Click();
+
+    QLabel* Label1;
+    QLabel* Label2;
+    ScriptEditor* RichEdit1;
+    QMenu* EditMenu = nullptr;
+    QAction* Annuler1 = nullptr;
+    QAction* Couper1 = nullptr;
+    QAction* Coller1 = nullptr;
+    QAction* Copier1 = nullptr;
+    QAction* Supprimer1 = nullptr;
+
+signals:
+    void Closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void RichEdit1KeyPress();
+    void RichEdit1KeyUp();
+
+    QtHost* host_;
+    TForm2* drawingWindow_ = nullptr;
+    TAboutBox* aboutBox_ = nullptr;
+};

@@ -1,0 +1,52 @@
+// The script editor (RichEdit1): a rich-text editor whose blocks are the script's lines, with the line
+// access the runner needs, the caret position in lines and columns, the syntax colouring and the
+// conversion of its content to and from script files.
+#pragma once
+
+#include <QTextEdit>
+#include <string>
+#include <vector>
+
+#include "script/rtf.h"
+
+struct TemplateItem;
+
+struct CaretPlace {
+    int line;    // 0-based block number
+    int column;  // 1-based: caret offset in its line plus 1
+};
+
+class ScriptEditor : public QTextEdit {
+    Q_OBJECT
+public:
+    explicit ScriptEditor(QWidget* parent = nullptr);
+
+    int LineCount() const;
+    QString LineText(int index) const;
+    void ReplaceLine(int index, const QString& text);
+    // Adds lines at the end as a list of strings does: the first line of an empty editor is that line.
+    void AddLines(int count);
+    // Replaces the whole content with plain lines (UTF-8), the caret at the start.
+    void SetLines(const std::vector<std::string>& lines);
+    void RevealLine(int index);
+
+    CaretPlace CaretPosition() const;
+    // The template goes after the statement in which the caret stands; the caret ends where the template
+    // row says.
+    void InsertTemplate(const TemplateItem& item);
+
+    // Keywords bold in their group's colour, error marks red, history marks purple, the rest black.
+    void ColourScript();
+    // The whole text with a new font (face, size, style); colours are kept.
+    void ApplyFont(const QFont& font);
+
+    RtfDocument ToRtf() const;
+
+signals:
+    void LowerCaseLetterTyped();
+    void KeyReleased();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+};

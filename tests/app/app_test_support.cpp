@@ -1,0 +1,57 @@
+// The started program for the tests.
+#include "app_test_support.h"
+
+#include <QMenu>
+#include <QMenuBar>
+
+AppHarness::AppHarness(const QStringList& arguments)
+{
+    host.UseScriptedAnswers(&scripted);
+    windows = std::make_unique<SivekWindows>(&host, arguments);
+}
+
+AppHarness::~AppHarness()
+{
+    windows.reset();
+    host.UseScriptedAnswers(nullptr);
+}
+
+void AppHarness::SetLines(const QStringList& lines)
+{
+    std::vector<std::string> utf8;
+    for (const QString& line : lines) utf8.push_back(line.toStdString());
+    Editor().SetLines(utf8);
+}
+
+QStringList AppHarness::Lines() const
+{
+    QStringList lines;
+    for (int i = 0; i < Editor().LineCount(); ++i) lines << Editor().LineText(i);
+    return lines;
+}
+
+QStringList AppHarness::Messages(RecordedMessage::Kind kind) const
+{
+    QStringList texts;
+    for (const RecordedMessage& message : scripted.messages)
+        if (message.kind == kind) texts << QString::fromStdString(message.text);
+    return texts;
+}
+
+void AppHarness::Answer(const std::string& text, bool confirmed) { scripted.answers.push_back({confirmed, text}); }
+
+QAction* AppHarness::MenuBarItem(const QString& caption) const
+{
+    for (QAction* action : Main().menuBar()->actions())
+        if (action->text() == caption) return action;
+    return nullptr;
+}
+
+QAction* AppHarness::MenuItem(const QString& menu, const QString& item) const
+{
+    QAction* top = MenuBarItem(menu);
+    if (top == nullptr || top->menu() == nullptr) return nullptr;
+    for (QAction* action : top->menu()->actions())
+        if (action->text() == item) return action;
+    return nullptr;
+}

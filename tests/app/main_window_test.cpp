@@ -1,0 +1,234 @@
+// The main window: its state after start-up, its menu bar, the editor's keys, the hint lines under the
+// mouse, the edit menu, the font command, help and closing.
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTextBlock>
+
+#include "app_test_support.h"
+#include "host/shell_state.h"
+#include "render/view.h"
+#include "script/hints.h"
+#include "script/runner.h"
+
+namespace {
+QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QColor LabelColour(const QLabel* label) { return label->palette().color(QPalette::WindowText); }
+
+void PutCaret(ScriptEditor& editor, int line, int offset)
+{
+    QTextCursor cursor(editor.document()->findBlockByNumber(line));
+    cursor.setPosition(cursor.block().position() + offset);
+    editor.setTextCursor(cursor);
+}
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void StartUpState()
+    {
+        AppHarness app;
+        QCOMPARE(app.Lines(), QStringList(7, QString()));
+        QCOMPARE(app.Main().Label1->text(), Text(kInitialUpperHint));
+        QCOMPARE(app.Main().Label2->text(), Text(kInitialLowerHint));
+        QCOMPARE(LabelColour(app.Main().Label1), QColor(Qt::black));
+        QVERIFY(app.Main().windowTitle().startsWith("Sivek Vue(0,0,0), Echelle=3"));
+        QCOMPARE(app.Drawing().windowTitle(), QString("Sivek"));
+        QVERIFY(app.Drawing().CheckBox1->isChecked());
+        QCOMPARE(app.Drawing().RadioGroup1Items->checkedId(), 4);
+        QCOMPARE(int(gView.displayMode), 5);
+        QVERIFY(gView.solidMode);
+        QVERIFY(gView.cavalier);
+        QCOMPARE(app.Drawing().Label4->text(), QString("K"));
+        QCOMPARE(app.Drawing().Label5->text(), QString("Alpha"));
+        QVERIFY(!gShell.scriptModified);
+        QVERIFY(app.scripted.messages.empty());
+        const QColor cream = app.Editor().palette().color(QPalette::Base);
+        QCOMPARE(cream, QColor(255, 251, 240));
+        QCOMPARE(app.Editor().font().family(), QString("Arial"));
+        QCOMPARE(app.Editor().lineWrapMode(), QTextEdit::NoWrap);
+        QCOMPARE(app.Editor().verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    }
+
+    void MenuBarInOrder()
+    {
+        AppHarness app;
+        QStringList captions;
+        for (QAction* action : app.Main().menuBar()->actions()) captions << action->text();
+        const QString spacer(13, QChar(0x00A0));
+        const QStringList expected = {"&Fichier", "A propos", "Aide", "Commande de l'éditeur", spacer};
+        QCOMPARE(captions.mid(0, 5), expected);
+        QVERIFY(!app.MenuBarItem(spacer)->isEnabled());
+        QVERIFY(app.MenuBarItem("A propos")->menu() == nullptr);
+        QVERIFY(app.MenuBarItem("Aide")->menu() == nullptr);
+    }
+
+    void FileAndEditItemsWithShortcuts()
+    {
+        AppHarness app;
+        const struct {
+            const char* menu;
+            const char* item;
+            const char* shortcut;
+        } items[] = {
+            {"&Fichier", "Nouveau", "Ctrl+N"},
+            {"&Fichier", "Ouvrir...", "Ctrl+O"},
+            {"&Fichier", "Enregistrer sous...", "Ctrl+S"},
+            {"&Fichier", "Presse papier (écran)", ""},
+            {"&Fichier", "Sauver l'image (.Jpg)", ""},
+            {"&Fichier", "Imprimer (local)", ""},
+            {"&Fichier", "MsPaint (.Bmp)", ""},
+            {"&Fichier", "Quitter", ""},
+            {"Commande de l'éditeur", "Annuler", ""},
+            {"Commande de l'éditeur", "Couper", "Ctrl+X"},
+            {"Commande de l'éditeur", "Coller", "Ctrl+V"},
+            {"Commande de l'éditeur", "Copier", "Ctrl+C"},
+            {"Commande de l'éditeur", "Supprimer", "Ctrl+Del"},
+            {"Commande de l'éditeur", "Selectionner tout", ""},
+            {"Commande de l'éditeur", "Fonte", ""},
+        };
+        for (const auto& row : items) {
+            QAction* action = app.MenuItem(QString::fromUtf8(row.menu), QString::fromUtf8(row.item));
+            QVERIFY2(action != nullptr, row.item);
+            QCOMPARE(action->shortcut(), QKeySequence(QString::fromUtf8(row.shortcut)));
+        }
+        QCOMPARE(app.MenuBarItem("&Fichier")->menu()->actions().size(), 8);
+        QCOMPARE(app.MenuBarItem("Commande de l'éditeur")->menu()->actions().size(), 7);
+    }
+
+    void LowerCaseLetterShowsTheMenuHint()
+    {
+        AppHarness app;
+        app.Editor().setFocus();
+        for (char typed : {'P', '1', ';'}) {
+            QTest::keyClick(&app.Editor(), typed);
+            QCOMPARE(app.Main().Label1->text(), Text(kInitialUpperHint));
+            QCOMPARE(app.Main().Label2->text(), Text(kInitialLowerHint));
+        }
+        QTest::keyClick(&app.Editor(), 'p');
+        QCOMPARE(app.Main().Label1->text(), QString("Utilisez le menu ci-dessus pour entrer les fonctions"));
+        QCOMPARE(LabelColour(app.Main().Label1), QColor(0, 128, 0));
+        QCOMPARE(app.Main().Label2->text(), QString());
+        QCOMPARE(app.Editor().LineText(0), QString("P1;p"));
+    }
+
+    void KeyReleaseShowsTheCaretAndMarksTheScript()
+    {
+        AppHarness app;
+        app.SetLines({"", "", "Tx(20);Pt(1,2);"});
+        gRun.scriptOk = true;
+        gShell.scriptModified = false;
+        PutCaret(app.Editor(), 2, 11);
+        QTest::keyRelease(&app.Editor(), Qt::Key_Right);
+        QCOMPARE(app.Main().windowTitle(), QString("Sivek 12,3"));
+        QVERIFY(gShell.scriptModified);
+        QVERIFY(!gRun.scriptOk);
+        QCOMPARE(app.Editor().LineText(2), QString("Tx(20);Pt(1,2);"));
+    }
+
+    void HintLabelsTurnRedUnderTheMouse()
+    {
+        AppHarness app;
+        for (QLabel* label : {app.Main().Label1, app.Main().Label2}) {
+            QEvent enter(QEvent::Enter);
+            QApplication::sendEvent(label, &enter);
+            QCOMPARE(LabelColour(label), QColor(255, 0, 0));
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(label, &leave);
+            QCOMPARE(LabelColour(label), QColor(Qt::black));
+        }
+    }
+
+    void EditMenuFollowsSelectionClipboardAndUndo()
+    {
+        AppHarness app;
+        TForm1& main = app.Main();
+        QApplication::clipboard()->clear();
+        main.EditMenuOpened();
+        for (QAction* action : {main.Couper1, main.Copier1, main.Supprimer1, main.Coller1, main.Annuler1})
+            QVERIFY(!action->isEnabled());
+
+        app.Editor().setFocus();
+        QTest::keyClicks(&app.Editor(), "Cyl(1,2);");
+        app.Editor().selectAll();
+        QApplication::clipboard()->setText("Fusion;");
+        main.EditMenuOpened();
+        for (QAction* action : {main.Couper1, main.Copier1, main.Supprimer1, main.Coller1, main.Annuler1})
+            QVERIFY(action->isEnabled());
+
+        main.Supprimer1->trigger();
+        QCOMPARE(app.Editor().toPlainText(), QString());
+        main.Annuler1->trigger();
+        QVERIFY(app.Editor().toPlainText().contains("Cyl(1,2);"));
+    }
+
+    void FontAppliesToTheWholeText()
+    {
+        AppHarness app;
+        app.SetLines({"Cyl(1,2);", "Fusion;"});
+        QFont chosen("Liberation Mono");
+        chosen.setPointSize(18);
+        chosen.setItalic(true);
+        app.scripted.fonts.push_back(chosen);
+        app.Main().Fonte1Click();
+        for (int line = 0; line < 2; ++line) {
+            const QTextCharFormat format = app.Editor().document()->findBlockByNumber(line).begin().fragment().charFormat();
+            QCOMPARE(format.font().family(), QString("Liberation Mono"));
+            QCOMPARE(format.font().pointSize(), 18);
+            QVERIFY(format.font().italic());
+        }
+        // Cancelled: the text keeps its font.
+        app.Main().Fonte1Click();
+        QCOMPARE(app.Editor().document()->defaultFont().family(), QString("Liberation Mono"));
+    }
+
+    void HelpOpensTheDocumentBesideTheProgram()
+    {
+        AppHarness app;
+        app.Main().Aide1Click();
+        QCOMPARE(app.scripted.openedUrls.size(), size_t{1});
+        const QString path = app.scripted.openedUrls.front().toLocalFile();
+        QCOMPARE(path, QCoreApplication::applicationDirPath() + "/Sivek.chm");
+        QVERIFY(app.Messages(RecordedMessage::Error).isEmpty());
+
+        app.scripted.urlsOpen = false;
+        app.Main().Aide1Click();
+        const QStringList errors = app.Messages(RecordedMessage::Error);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors.front().contains("Sivek.chm"));
+    }
+
+    void ClosingAsksAboutAModifiedScript()
+    {
+        AppHarness app;
+        QVERIFY(app.Main().close());  // not modified: no question
+        QVERIFY(app.scripted.messages.empty());
+
+        AppHarness modified;
+        modified.Main().show();
+        gShell.scriptModified = true;
+        modified.Answer("Annuler");
+        QVERIFY(!modified.Main().close());
+        QVERIFY(modified.Main().isVisible());
+        QCOMPARE(modified.Messages(RecordedMessage::YesNoCancel), QStringList{"Sauver le fichier ?"});
+        modified.Answer("Non");
+        QVERIFY(modified.Main().close());
+    }
+
+    void DrawingWindowRefusesToClose()
+    {
+        AppHarness app;
+        QVERIFY(!app.Drawing().close());
+        QVERIFY(app.Drawing().isVisible());
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
