@@ -1,0 +1,53 @@
+// Fuzz target: a whole frame of any script in every display mode and layout, with view settings and prompt
+// answers taken from the input's first bytes.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "host/headless_host.h"
+#include "host/startup.h"
+#include "model/geometry.h"
+#include "render/frame.h"
+#include "render/shading.h"
+#include "render/view.h"
+#include "tests/fuzz/fuzz_support.h"
+
+namespace {
+constexpr size_t kSettingsBytes = 12;
+
+float Angle(uint8_t byte) { return ToRadians(byte * 360.0f / 256); }
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static HeadlessHost host;
+    static const bool started = (StartCore(&host), true);
+    (void)started;
+    if (size < kSettingsBytes) return 0;
+    const uint8_t* b = data;
+    ResetViewState();
+    SelectDisplayItem(b[0] % kDisplayModeCount);
+    SetAngles(Angle(b[1]), Angle(b[2]), Angle(b[3]));
+    gView.scale = 0.05f + b[4] * 0.25f;
+    gView.panX = (b[5] - 128) * 10;
+    gView.panY = (b[6] - 128) * 10;
+    gView.cavalier = (b[7] & 1) != 0;
+    gView.cavalierK = (b[7] >> 1) / 64.0f;
+    gView.cavalierAlpha = Angle(b[8]);
+    gView.showAxes = (b[9] & 1) != 0;
+    host.answers.clear();
+    for (int k = 0; k < 3; ++k) {
+        const int cut = static_cast<int8_t>(b[10] + 37 * k);
+        host.answers.push_back({(cut & 3) != 0, std::to_string(cut)});
+    }
+    host.answers.push_back({true, (b[11] & 1) != 0 ? "Oui" : "Non"});
+    host.lines = InputLines(data + kSettingsBytes, size - kSettingsBytes, 400);
+    host.messages.clear();
+    switch ((b[9] >> 1) % 4) {
+    case 0: changementvue(); break;
+    case 1: DrawCutView(); break;
+    case 2: DrawThreeViews(); break;
+    default: DrawCutThreeViews(); break;
+    }
+    return 0;
+}

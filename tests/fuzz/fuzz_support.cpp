@@ -1,0 +1,56 @@
+// Shared by the fuzz targets.
+#include "tests/fuzz/fuzz_support.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "model/scene.h"
+#include "script/runner.h"
+
+std::vector<std::string> InputLines(const uint8_t* data, size_t size, size_t maxLines)
+{
+    std::vector<std::string> lines;
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    while (!text.empty() && lines.size() < maxLines) {
+        const size_t end = text.find('\n');
+        lines.emplace_back(text.substr(0, end));
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
+namespace {
+[[noreturn]] void Fail(const char* what, int at)
+{
+    std::fprintf(stderr, "inconsistent model: %s (%d)\n", what, at);
+    std::abort();
+}
+}  // namespace
+
+void CheckModel()
+{
+    const Scene& s = gScene;
+    if (s.ShapeCount < 0 || s.ShapeCount >= kShapeLimit) Fail("shape count", s.ShapeCount);
+    if (s.FacetCount < 0 || s.FacetCount > kMaxFacetNumber) Fail("facet count", s.FacetCount);
+    int expectedFirst = 1;
+    for (int m = 1; m <= s.ShapeCount; ++m) {
+        if (s.ShapeFirstFacet[m] != expectedFirst) Fail("shapes not contiguous", m);
+        if (s.ShapeLastFacet[m] < s.ShapeFirstFacet[m] - 1) Fail("negative facet range", m);
+        if (s.ShapeKind[m] > kKindPyramid) Fail("shape kind", m);
+        if (s.ShapeOps[m] > kOpInter) Fail("shape op", m);
+        if (s.ShapeColour[m] > 7) Fail("shape colour", m);
+        if (s.ShapePiece[m] == 0) Fail("shape piece", m);
+        expectedFirst = s.ShapeLastFacet[m] + 1;
+    }
+    if (s.ShapeCount > 0 && s.ShapeLastFacet[s.ShapeCount] > s.FacetCount) Fail("shape past the facets", s.ShapeCount);
+    // A successful run holds exactly the shapes' facets.
+    if (gRun.scriptOk && s.FacetCount != expectedFirst - 1) Fail("facets beyond the shapes", s.FacetCount);
+    for (int f = 1; f <= s.FacetCount; ++f) {
+        const Facet& facet = s.FacetTable[f];
+        if (facet.VertexCount < 1) Fail("facet without vertices", f);
+        const int tag = facet.Tag < 0 ? -facet.Tag : facet.Tag;
+        if (tag < 2 || tag > kSectionTag) Fail("tag out of range", f);
+    }
+}

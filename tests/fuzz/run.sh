@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang and runs each for SECONDS (default 60) on a seed corpus made from the
+# examples and the tests' scripts. Any crash, leak, timeout or failed check ends with a non-zero status; the
+# failing input is kept in build/fuzz/findings.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+seconds=${1:-60}
+build=build/fuzz
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DSIVEK_FUZZ=ON \
+  -DSIVEK_APP=OFF -DSIVEK_BENCHMARKS=OFF > /dev/null
+cmake --build "$build" -j"$(nproc)" --target fuzz_evaluator fuzz_run fuzz_frame fuzz_rtf
+
+seeds=$build/seeds
+rm -rf "$seeds"
+mkdir -p "$seeds/scripts" "$seeds/expressions" "$seeds/frames" "$build/findings"
+cp examples/*.CAD "$seeds/scripts/"
+cp tests/fuzz/seeds/*.txt "$seeds/scripts/"
+for file in "$seeds"/scripts/*; do
+  # a frame input starts with twelve bytes of view settings
+  { printf 'A\x20\x10\x00\x0b\x80\x80\x03\x20\x02\x05\x01'; cat "$file"; } > "$seeds/frames/$(basename "$file")"
+done
+# the arguments of the scripts, upper-cased and without blanks, as the scanner hands them over
+grep -ohE '\([^;]*\)' examples/*.CAD tests/fuzz/seeds/*.txt | tr -d ' ()' | tr 'a-z' 'A-Z' | tr ',' '\n' |
+  sort -u | head -200 | while read -r argument; do
+    printf '%s' "$argument" > "$seeds/expressions/$(printf '%s' "$argument" | md5sum | cut -c1-12)"
+  done
+
+status=0
+run() {
+  local target=$1 corpus=$2
+  mkdir -p "$build/corpus/$target"
+  echo "fuzz_$target: ${seconds}s"
+  if ! "$build/fuzz_$target" "$build/corpus/$target" "$corpus" -max_total_time="$seconds" -timeout=10 \
+      -rss_limit_mb=3000 -artifact_prefix="$build/findings/$target-" -print_final_stats=1 2> "$build/fuzz_$target.log"; then
+    echo "fuzz_$target found a fault:"; tail -40 "$build/fuzz_$target.log"; status=1
+  else
+    grep -E 'stat::number_of_executed_units|stat::new_units_added|cov:' "$build/fuzz_$target.log" | tail -3
+  fi
+}
+run evaluator "$seeds/expressions"
+run run "$seeds/scripts"
+run frame "$seeds/frames"
+run rtf "$seeds/scripts"
+exit $status
