@@ -1,0 +1,304 @@
+// Tests of script files on disk: RTF saved and loaded back, plain text read as before, hostile and oversized
+// files, saves that fail without harming the earlier file, and our RTF as a standard reader (unrtf) sees it.
+#include "script/script_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "script/encoding.h"
+#include "script/rtf.h"
+
+extern char** environ;
+
+namespace {
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+std::vector<std::string> Entries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (const dirent* entry = readdir(dir))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                names.push_back(entry->d_name);
+        closedir(dir);
+    }
+    return names;
+}
+
+RtfDocument Document(const std::vector<std::string>& lines)
+{
+    RtfDocument document{"Courier New", 10, {}};
+    for (const std::string& line : lines) document.lines.push_back({{line, 0x000080, true}});
+    return document;
+}
+
+// What a program prints on its standard output, run with an argument list (no shell).
+bool RunForOutput(const std::vector<std::string>& arguments, std::string* output)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    if (spawned == 0) {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t got = read(pipeEnds[0], buffer, sizeof(buffer));
+            if (got > 0)
+                output->append(buffer, static_cast<size_t>(got));
+            else if (got == 0 || errno != EINTR)
+                break;
+        }
+    }
+    close(pipeEnds[0]);
+    int status = 0;
+    return spawned == 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// unrtf's text output merges runs of blanks, so both sides are compared with one blank per run.
+std::string OneBlankPerRun(const std::string& line)
+{
+    std::string merged;
+    for (const char c : line)
+        if (c != ' ' || merged.empty() || merged.back() != ' ') merged.push_back(c);
+    return merged;
+}
+
+class ScriptFileTest : public ::testing::Test {
+protected:
+    std::string folder;
+
+    void SetUp() override
+    {
+        std::string pattern = ::testing::TempDir() + "sivek-scripts-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+    }
+
+    void TearDown() override
+    {
+        for (const std::string& name : Entries(folder)) unlink((folder + "/" + name).c_str());
+        rmdir(folder.c_str());
+    }
+
+    std::vector<std::string> Load(const std::string& path)
+    {
+        std::vector<std::string> lines;
+        std::string error;
+        EXPECT_TRUE(LoadScriptLines(path, &lines, &error)) << error;
+        return lines;
+    }
+};
+
+TEST_F(ScriptFileTest, SavedRtfLoadsBackToTheSameLines)
+{
+    const std::vector<std::string> lines = {"Piece(1,2); { Piéce à l'été }", "", "Cyl(5,10);\tTz(2);", "5 € \\ {}", ""};
+    const std::string path = folder + "/bloc.CAD";
+    std::string error;
+    ASSERT_TRUE(SaveScriptFile(path, WriteRtf(Document(lines)), &error)) << error;
+    EXPECT_EQ(Load(path), lines);
+    EXPECT_EQ(Entries(folder), std::vector<std::string>{"bloc.CAD"});
+
+    // A new file gets the usual permissions; a replaced one keeps its own.
+    const mode_t mask = umask(0);
+    umask(mask);
+    struct stat status {};
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask);
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    ASSERT_TRUE(SaveScriptFile(path, WriteRtf(Document({"Fusion;"})), &error)) << error;
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+    EXPECT_EQ(Load(path), std::vector<std::string>{"Fusion;"});
+
+    // Through a link, the file it points to is replaced and the link stays.
+    const std::string link = folder + "/lien.CAD";
+    ASSERT_EQ(symlink(path.c_str(), link.c_str()), 0);
+    ASSERT_TRUE(SaveScriptFile(link, "Coupe;\n", &error)) << error;
+    ASSERT_EQ(lstat(link.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+    EXPECT_EQ(ReadFile(path), "Coupe;\n");
+}
+
+TEST_F(ScriptFileTest, PlainTextIsReadWhenTheFileIsNotRtf)
+{
+    struct Case {
+        std::string bytes;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"Cyl(1,2);\r\nFusion;\r\n", {"Cyl(1,2);", "Fusion;"}},
+        {"Pi\xE9"
+         "ce(1,2);\n\n",
+         {"Piéce(1,2);", ""}},
+        {"\xEF\xBB\xBFPiéce(1,2);", {"Piéce(1,2);"}},
+        {" {\\rtf1 pas du RTF}", {" {\\rtf1 pas du RTF}"}},
+        {"", {}},
+    };
+    const std::string path = folder + "/texte.CAD";
+    for (const Case& c : cases) {
+        WriteFile(path, c.bytes);
+        EXPECT_EQ(Load(path), c.lines) << c.bytes;
+    }
+}
+
+TEST_F(ScriptFileTest, HostileRtfFilesLoad)
+{
+    const std::string path = folder + "/hostile.CAD";
+    const std::string cases[] = {
+        "{\\rtf1 a\\par b" + std::string(100000, '{') + "c",
+        "{\\rtf1 a\\par b\\u",
+        "{\\rtf1 a\\par b\\'",
+        "{\\rtf1 a\\par b\\bin99999999 \x01\x02",
+        std::string("{\\rtf1 a\\par b\0\xFF\x80\x1A\\", 19),
+    };
+    for (const std::string& bytes : cases) {
+        WriteFile(path, bytes);
+        const std::vector<std::string> lines = Load(path);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0], "a");
+    }
+}
+
+TEST_F(ScriptFileTest, UnreadableFilesAreRefusedWithTheirReason)
+{
+    // Sparse: the size is refused before a byte is read.
+    const std::string huge = folder + "/huge.CAD";
+    const int fd = open(huge.c_str(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, 64 * 1024 * 1024 + 1), 0);
+    close(fd);
+    struct Case {
+        std::string path;
+        std::string error;
+    };
+    const Case cases[] = {
+        {huge, "Fichier trop volumineux : " + huge},
+        {folder + "/absent.CAD", "Impossible de lire " + folder + "/absent.CAD : " + std::strerror(ENOENT)},
+        {folder, "Impossible de lire " + folder + " : ce n'est pas un fichier"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines{"kept"};
+        std::string error;
+        EXPECT_FALSE(LoadScriptLines(c.path, &lines, &error)) << c.path;
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(lines, std::vector<std::string>{"kept"});
+    }
+}
+
+TEST_F(ScriptFileTest, AFailedSaveLeavesTheEarlierFileAndNoTemporary)
+{
+    WriteFile(folder + "/keep.CAD", "earlier");
+    const std::string targets[] = {folder + "/missing/bloc.CAD", folder, folder + "/", "/dev/full", "/dev/null"};
+    for (const std::string& target : targets) {
+        std::string error;
+        EXPECT_FALSE(SaveScriptFile(target, "Fusion;", &error)) << target;
+        EXPECT_EQ(error.rfind("Impossible d'écrire le fichier " + target + " : ", 0), 0u) << error;
+    }
+    struct stat status {};
+    ASSERT_EQ(stat("/dev/full", &status), 0);
+    EXPECT_TRUE(S_ISCHR(status.st_mode));
+    for (const std::string& name : Entries("/dev")) EXPECT_NE(name.rfind(".full.", 0), 0u) << name;
+
+    // A file size limit makes the write fail part-way, as a full disk would.
+    const std::string path = folder + "/keep.CAD";
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &limited);
+    std::string error;
+    const bool written = SaveScriptFile(path, std::string(10000, 'x'), &error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(error, "Impossible d'écrire le fichier " + path + " : " + std::strerror(EFBIG));
+
+    EXPECT_EQ(Entries(folder), std::vector<std::string>{"keep.CAD"});
+    EXPECT_EQ(ReadFile(path), "earlier");
+}
+
+TEST_F(ScriptFileTest, AStandardRtfReaderSeesTheSameLines)
+{
+    const char* const kUnrtf = "/usr/bin/unrtf";
+    if (access(kUnrtf, X_OK) != 0) GTEST_SKIP() << "unrtf is not installed (tools/install-deps.sh installs it)";
+    // unrtf's text output has no tabs and prints single bytes in Latin-1, so the lines keep to that.
+    const std::vector<std::string> lines = {
+        "Pt(0,20);Pt(0,0);Cercle(10,10,10,-90,90,0);   EtiZ(-5,8,1);  Tx(20);                Fusion;",
+        "",
+        "{ Piéce à l'été, 20° } Piece(1,2); Couleur(3);",
+        "\\ fin \\par",
+        "12 commence par un chiffre",
+        " un blanc devant",
+        [] {
+            std::string line;
+            for (int i = 0; i < 100; ++i) line += "Cyl(5," + std::to_string(i) + "); ";
+            return line;
+        }(),
+        "",
+    };
+    RtfDocument document{"Courier New", 10, {}};
+    for (const std::string& line : lines) {
+        // Colour and bold change in the middle of words and before digits and blanks.
+        const size_t half = Utf8OffsetOfCharacter(line, static_cast<int>(CharacterCount(line) / 2));
+        document.lines.push_back({{line.substr(0, half), 0xFF0000, true}, {line.substr(half), 0, false}});
+    }
+    const std::string path = folder + "/unrtf.CAD";
+    std::string error;
+    ASSERT_TRUE(SaveScriptFile(path, WriteRtf(document), &error)) << error;
+
+    std::string output;
+    ASSERT_TRUE(RunForOutput({kUnrtf, "--text", path}, &output));
+    std::string text;
+    AppendWindows1252AsUtf8(output, &text);
+    std::vector<std::string> shown;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        shown.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    // The header: comment lines, then a blank line and a rule before the body.
+    size_t first = 0;
+    while (first < shown.size() && shown[first].starts_with("###")) ++first;
+    if (first + 1 < shown.size() && shown[first].empty() && shown[first + 1].starts_with("-----")) first += 2;
+    std::vector<std::string> body;
+    for (size_t i = first; i < shown.size(); ++i) body.push_back(OneBlankPerRun(shown[i]));
+    std::vector<std::string> expected;
+    for (const std::string& line : lines) expected.push_back(OneBlankPerRun(line));
+    EXPECT_EQ(body, expected) << output;
+    EXPECT_EQ(Load(path), lines);
+}
+
+}  // namespace

@@ -1,6 +1,6 @@
 # Sourced by the build scripts: installs the Debian 12 packages Sivek builds with, when one is missing.
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libjpeg-dev
-  qt6-base-dev fonts-liberation xvfb xauth)
+  qt6-base-dev fonts-liberation xvfb xauth unrtf)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
