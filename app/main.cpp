@@ -1,5 +1,9 @@
-// The program's entry: the application object, the windows, the message loop.
+// The program's entry: the application object, Qt's own French texts when they are installed, the windows,
+// the message loop.
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include "app/application.h"
 #include "app/qt_host.h"
@@ -8,6 +12,9 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName("Sivek");
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::French), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
     QtHost host;
     const SivekWindows windows(&host, QApplication::arguments().mid(1));
     return QApplication::exec();

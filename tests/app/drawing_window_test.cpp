@@ -23,7 +23,7 @@ struct Bars {
 
 Bars BarsOf(const TForm2& form) { return {form.ScrollBar1->value(), form.ScrollBar2->value(), form.ScrollBar3->value()}; }
 
-char* BarsText(const Bars& bars) { return QTest::toString(QString("%1,%2,%3").arg(bars.p1).arg(bars.p2).arg(bars.p3)); }
+QString BarsText(const Bars& bars) { return QString("%1,%2,%3").arg(bars.p1).arg(bars.p2).arg(bars.p3); }
 
 const QStringList kTwoGroups = {"Cyl(5,10);Fusion;", "Par(4,4,4);Tx(20);Coupe;"};
 }  // namespace
