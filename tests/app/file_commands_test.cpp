@@ -1,0 +1,208 @@
+// Script files through the main window: saving as RTF under ".CAD", opening RTF and plain text, subjects,
+// the question before a modified script is abandoned, failures, and the command-line file.
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+
+#include "app/file_commands.h"
+#include "app_test_support.h"
+#include "host/shell_state.h"
+#include "script/runner.h"
+
+namespace {
+const QStringList kScript = {"Cyl(5,10);Fusion;", "Par(4,4,4);Tx(20);Coupe;"};
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+// The editor's lines without the empty ones a save or load may add at the end.
+QStringList TextLines(const AppHarness& app)
+{
+    QStringList lines = app.Lines();
+    while (!lines.isEmpty() && lines.back().isEmpty()) lines.pop_back();
+    return lines;
+}
+}  // namespace
+
+class FileCommandsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void FileNameHelpers()
+    {
+        const struct {
+            const char* path;
+            const char* cad;
+            const char* name;
+        } cases[] = {
+            {"/a/bloc.suw", "/a/bloc.CAD", "bloc.suw"},
+            {"/a/bloc", "/a/bloc.CAD", "bloc"},
+            {"/a.b/bloc", "/a.b/bloc.CAD", "bloc"},
+            {"bloc.tar.txt", "bloc.tar.CAD", "bloc.tar.txt"},
+        };
+        for (const auto& row : cases) {
+            QCOMPARE(ChangeFileExt(row.path, ".CAD"), QString(row.cad));
+            QCOMPARE(FileNamePart(row.path), QString(row.name));
+        }
+    }
+
+    void SaveAndOpenRoundTrip()
+    {
+        QTemporaryDir dir;
+        AppHarness app;
+        app.SetLines(kScript);
+        app.Editor().ColourScript();
+        gShell.scriptModified = true;
+        app.scripted.fileNames.push_back(dir.filePath("bloc.txt"));
+        Enregistrersous1Click(app.Main());
+        QCOMPARE(app.scripted.proposedNames, std::vector<QString>{QString()});
+        QVERIFY(!QFile::exists(dir.filePath("bloc.txt")));
+        QVERIFY(ReadFile(dir.filePath("bloc.CAD")).startsWith("{\\rtf"));
+        QCOMPARE(app.Main().windowTitle(), QString("Kesto  bloc.txt"));
+        QVERIFY(!gShell.scriptModified);
+
+        AppHarness reader;
+        reader.scripted.fileNames.push_back(dir.filePath("bloc.CAD"));
+        Ouvrir1Click(reader.Main());
+        QCOMPARE(TextLines(reader), kScript);
+        QCOMPARE(reader.Drawing().windowTitle(), QString(" Sivek  bloc"));
+        QCOMPARE(QString::fromStdString(gShell.currentFileName), dir.filePath("bloc"));
+        QVERIFY(gRun.scriptOk);
+        QVERIFY(!gShell.scriptModified);
+        QVERIFY(reader.scripted.messages.empty());
+        // Coloured again after the open: the first keyword is bold.
+        const QTextCharFormat first = reader.Editor().document()->begin().begin().fragment().charFormat();
+        QCOMPARE(first.fontWeight(), int(QFont::Bold));
+
+        reader.scripted.fileNames.push_back(QString());
+        Enregistrersous1Click(reader.Main());
+        QCOMPARE(reader.scripted.proposedNames.back(), QString("bloc"));
+    }
+
+    void PlainTextOpensAndRuns()
+    {
+        QTemporaryDir dir;
+        WriteFile(dir.filePath("plain.cad"), "Cyl(5,10);\r\nFusion;\r\n");
+        AppHarness app;
+        app.scripted.fileNames.push_back(dir.filePath("plain.cad"));
+        Ouvrir1Click(app.Main());
+        QCOMPARE(TextLines(app), (QStringList{"Cyl(5,10);", "Fusion;"}));
+        QVERIFY(gRun.scriptOk);
+        QVERIFY(app.Main().windowTitle().contains("1 Formes"));
+    }
+
+    void SubjectsAreSavedAsSansnom()
+    {
+        QTemporaryDir dir;
+        WriteFile(dir.filePath("sujet.SUW"), "Cyl(5,10);\r\nFusion;\r\n");
+        AppHarness app;
+        app.scripted.fileNames.push_back(dir.filePath("sujet.SUW"));
+        Ouvrir1Click(app.Main());
+        QCOMPARE(app.Drawing().windowTitle(), QString(" Sivek  sansnom"));
+        app.scripted.fileNames.push_back(dir.filePath("sansnom.cad"));
+        Enregistrersous1Click(app.Main());
+        QCOMPARE(app.scripted.proposedNames.back(), QString("sansnom"));
+        QVERIFY(QFile::exists(dir.filePath("sansnom.CAD")));
+    }
+
+    void FailuresShowTheErrorAndLoseNothing()
+    {
+        QTemporaryDir dir;
+        AppHarness app;
+        app.SetLines(kScript);
+        gShell.scriptModified = true;
+        const QString title = app.Main().windowTitle();
+        // A folder stands where the file would go: it cannot be replaced.
+        QVERIFY(QDir(dir.path()).mkpath("bloc.CAD/inside"));
+        app.scripted.fileNames.push_back(dir.filePath("bloc.cad"));
+        Enregistrersous1Click(app.Main());
+        QCOMPARE(app.Messages(RecordedMessage::Error).size(), 1);
+        QVERIFY(QFileInfo(dir.filePath("bloc.CAD/inside")).isDir());
+        QVERIFY(gShell.scriptModified);
+        QCOMPARE(app.Main().windowTitle(), title);
+
+        // A file that cannot be read: the editor keeps its text.
+        app.scripted.fileNames.push_back(dir.filePath("absent.CAD"));
+        app.Answer("Non");
+        Ouvrir1Click(app.Main());
+        QCOMPARE(app.Messages(RecordedMessage::Error).size(), 2);
+        QCOMPARE(TextLines(app), kScript);
+    }
+
+    void NewAsksBeforeDiscarding()
+    {
+        QTemporaryDir dir;
+        const struct {
+            bool modified;
+            const char* answer;  // to "Sauver le fichier ?"
+            QString saveAs;      // the save dialog's answer when "Oui"; empty cancels it
+            bool asked;
+            bool discarded;
+        } cases[] = {
+            {false, "", {}, false, true},
+            {true, "Annuler", {}, true, false},
+            {true, "Non", {}, true, true},
+            {true, "Oui", {}, true, true},
+            {true, "Oui", dir.filePath("garde.cad"), true, true},
+        };
+        for (const auto& row : cases) {
+            AppHarness app;
+            app.SetLines(kScript);
+            gShell.scriptModified = row.modified;
+            app.Answer(row.answer);
+            if (!row.saveAs.isEmpty()) app.scripted.fileNames.push_back(row.saveAs);
+            Nouveau1Click(app.Main());
+            QCOMPARE(app.Messages(RecordedMessage::YesNoCancel).size(), row.asked ? 1 : 0);
+            QCOMPARE(TextLines(app).isEmpty(), row.discarded);
+            QCOMPARE(gShell.scriptModified, !row.discarded);
+            if (row.discarded) QCOMPARE(app.Lines().size(), 6);
+        }
+        QVERIFY(ReadFile(dir.filePath("garde.CAD")).startsWith("{\\rtf"));
+    }
+
+    void OpenCancelledChangesNothing()
+    {
+        AppHarness app;
+        app.SetLines(kScript);
+        app.Drawing().Button6->click();
+        Ouvrir1Click(app.Main());
+        QCOMPARE(TextLines(app), kScript);
+        QCOMPARE(app.Drawing().ScrollBar2->value(), 54);
+    }
+
+    void CommandLineFileLoadsItsCadVersion()
+    {
+        QTemporaryDir dir;
+        WriteFile(dir.filePath("bloc.CAD"), "Cyl(5,10);\r\nFusion;\r\n");
+        AppHarness app({dir.filePath("bloc.suw")});
+        QCOMPARE(TextLines(app), (QStringList{"Cyl(5,10);", "Fusion;"}));
+        QCOMPARE(app.Drawing().windowTitle(), QString(" Sivek  bloc.CAD"));
+        QCOMPARE(QString::fromStdString(gShell.currentFileName), dir.filePath("bloc.CAD"));
+        QVERIFY(!gShell.scriptModified);
+        QVERIFY(gRun.scriptOk);
+        QVERIFY(app.Main().windowTitle().contains("1 Formes"));
+
+        AppHarness missing({dir.filePath("absent")});
+        QCOMPARE(missing.Messages(RecordedMessage::Error).size(), 1);
+        QVERIFY(missing.Drawing().CheckBox1->isChecked());
+        QCOMPARE(missing.Drawing().windowTitle(), QString("Sivek"));
+    }
+};
+
+QTEST_MAIN(FileCommandsTest)
+#include "file_commands_test.moc"
