@@ -1,4 +1,4 @@
-// The BMP, PNG and JPEG writers of the drawing surface, and the temporary-file-and-rename step they share. The
+// The BMP, PNG and JPEG writers of the drawing surface, each writing whole or not at all. The
 // CLI's render command and the image output of the drawing window use them.
 #include "render/image_writer.h"
 
@@ -15,15 +15,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/replacing_file.h"
+
 namespace {
-// Why an encoder failed: an errno value, or 0 with a text from the encoding library.
-struct Failure {
-    int code = 0;
-    char detail[128] = "";
-};
-
-using Encoder = bool (*)(const DrawingSurface& surface, FILE* file, Failure* failure);
-
 void FillRgbRow(const DrawingSurface& surface, int y, bool blueFirst, uint8_t* row)
 {
     for (int x = 0; x < kSurfaceWidth; ++x) {
@@ -40,8 +34,9 @@ void PutLittleEndian(uint8_t* at, uint32_t value, int bytes)
     for (int i = 0; i < bytes; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-bool EncodeBmp(const DrawingSurface& surface, FILE* file, Failure* failure)
+bool EncodeBmp(const void* content, FILE* file, WriteFailure* failure)
 {
+    const DrawingSurface& surface = *static_cast<const DrawingSurface*>(content);
     constexpr uint32_t kHeaderSize = 14 + 40;
     constexpr uint32_t kRowSize = (kSurfaceWidth * 3 + 3) / 4 * 4;
     constexpr uint32_t kPixelsPerMetre = 3780;  // 96 dots per inch
@@ -73,12 +68,12 @@ bool EncodeBmp(const DrawingSurface& surface, FILE* file, Failure* failure)
 
 struct PngSink {
     FILE* file;
-    Failure* failure;
+    WriteFailure* failure;
 };
 
 [[noreturn]] void PngFail(png_structp png, png_const_charp message)
 {
-    Failure* failure = static_cast<PngSink*>(png_get_error_ptr(png))->failure;
+    WriteFailure* failure = static_cast<PngSink*>(png_get_error_ptr(png))->failure;
     if (failure->code == 0) std::snprintf(failure->detail, sizeof(failure->detail), "%s", message);
     png_longjmp(png, 1);
 }
@@ -104,8 +99,9 @@ void PngFlush(png_structp png)
 }
 
 // libpng reports errors by longjmp: nothing here may need a destructor.
-bool EncodePng(const DrawingSurface& surface, FILE* file, Failure* failure)
+bool EncodePng(const void* content, FILE* file, WriteFailure* failure)
 {
+    const DrawingSurface& surface = *static_cast<const DrawingSurface*>(content);
     PngSink sink{file, failure};
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, PngFail, PngWarning);
     if (png == nullptr) return false;
@@ -135,7 +131,7 @@ bool EncodePng(const DrawingSurface& surface, FILE* file, Failure* failure)
 struct JpegErrors {
     jpeg_error_mgr manager;
     jmp_buf jump;
-    Failure* failure;
+    WriteFailure* failure;
 };
 
 [[noreturn]] void JpegFail(j_common_ptr info)
@@ -149,8 +145,9 @@ struct JpegErrors {
 }
 
 // Baseline, quality 90, 24-bit colour. libjpeg reports errors by longjmp: nothing here may need a destructor.
-bool EncodeJpeg(const DrawingSurface& surface, FILE* file, Failure* failure)
+bool EncodeJpeg(const void* content, FILE* file, WriteFailure* failure)
 {
+    const DrawingSurface& surface = *static_cast<const DrawingSurface*>(content);
     jpeg_compress_struct info;
     JpegErrors errors;
     info.err = jpeg_std_error(&errors.manager);
@@ -181,99 +178,19 @@ bool EncodeJpeg(const DrawingSurface& surface, FILE* file, Failure* failure)
     return true;
 }
 
-bool Fail(const std::string& path, const Failure& failure, std::string* error)
-{
-    if (error != nullptr) {
-        *error = "Impossible d'écrire le fichier " + path + " : ";
-        if (failure.code != 0)
-            *error += std::strerror(failure.code);
-        else
-            *error += failure.detail[0] != 0 ? failure.detail : "erreur d'encodage";
-    }
-    return false;
-}
-
-// The new image takes the place of path only once it is complete on disk.
-bool WriteReplacing(const DrawingSurface& surface, const std::string& path, Encoder encode, std::string* error)
-{
-    Failure failure;
-    std::string target = path;
-    mode_t mode = 0;
-    struct stat status {};
-    if (stat(path.c_str(), &status) == 0) {
-        // Renaming over a device or a folder would replace it rather than write into it.
-        if (!S_ISREG(status.st_mode)) {
-            if (S_ISDIR(status.st_mode))
-                failure.code = EISDIR;
-            else
-                std::snprintf(failure.detail, sizeof(failure.detail), "ce n'est pas un fichier ordinaire");
-            return Fail(path, failure, error);
-        }
-        // A link stays a link: the image goes where it points.
-        char resolved[PATH_MAX];
-        if (realpath(path.c_str(), resolved) != nullptr) target = resolved;
-        mode = status.st_mode & 07777;
-    } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash == 0 ? 1 : slash);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    if (name.empty()) {
-        failure.code = EISDIR;
-        return Fail(path, failure, error);
-    }
-    std::string temporary = folder + (folder == "/" ? "." : "/.") + name + ".XXXXXX";
-    const int descriptor = mkstemp(temporary.data());
-    if (descriptor < 0) {
-        failure.code = errno;
-        return Fail(path, failure, error);
-    }
-    FILE* file = fchmod(descriptor, mode) == 0 ? fdopen(descriptor, "wb") : nullptr;
-    bool written = false;
-    if (file == nullptr) {
-        failure.code = errno;
-        close(descriptor);
-    } else {
-        written = encode(surface, file, &failure);
-        if (written && std::fflush(file) != 0) {
-            written = false;
-            failure.code = errno;
-        }
-        if (written && fsync(fileno(file)) != 0) {
-            written = false;
-            failure.code = errno;
-        }
-        if (std::fclose(file) != 0 && written) {
-            written = false;
-            failure.code = errno;
-        }
-    }
-    if (written && std::rename(temporary.c_str(), target.c_str()) != 0) {
-        written = false;
-        failure.code = errno;
-    }
-    if (!written) {
-        unlink(temporary.c_str());
-        return Fail(path, failure, error);
-    }
-    return true;
-}
 }  // namespace
 
 bool WriteBmp(const DrawingSurface& surface, const std::string& path, std::string* error)
 {
-    return WriteReplacing(surface, path, EncodeBmp, error);
+    return WriteFileReplacing(path, EncodeBmp, &surface, error);
 }
 
 bool WritePng(const DrawingSurface& surface, const std::string& path, std::string* error)
 {
-    return WriteReplacing(surface, path, EncodePng, error);
+    return WriteFileReplacing(path, EncodePng, &surface, error);
 }
 
 bool WriteJpeg(const DrawingSurface& surface, const std::string& path, std::string* error)
 {
-    return WriteReplacing(surface, path, EncodeJpeg, error);
+    return WriteFileReplacing(path, EncodeJpeg, &surface, error);
 }

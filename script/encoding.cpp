@@ -27,7 +27,9 @@ char32_t FromWindows1252(unsigned char c)
     return c;
 }
 
-// Decodes one character at *pos; an invalid sequence yields one byte and the value 0xFFFFFFFF.
+
+}  // namespace
+
 char32_t NextCharacter(std::string_view s, size_t* pos)
 {
     const auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
@@ -49,24 +51,24 @@ char32_t NextCharacter(std::string_view s, size_t* pos)
         c = lead & 0x07;
     } else {
         ++*pos;
-        return 0xFFFFFFFF;
+        return kInvalidUtf8;
     }
     if (*pos + static_cast<size_t>(length) > s.size()) {
         ++*pos;
-        return 0xFFFFFFFF;
+        return kInvalidUtf8;
     }
     for (int i = 1; i < length; ++i) {
         const unsigned char next = byte(*pos + static_cast<size_t>(i));
         if ((next & 0xC0) != 0x80) {
             ++*pos;
-            return 0xFFFFFFFF;
+            return kInvalidUtf8;
         }
         c = (c << 6) | (next & 0x3F);
     }
     const bool overlong = (length == 3 && c < 0x800) || (length == 4 && c < 0x10000);
     if (overlong || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
         ++*pos;
-        return 0xFFFFFFFF;
+        return kInvalidUtf8;
     }
     *pos += static_cast<size_t>(length);
     return c;
@@ -90,15 +92,13 @@ void AppendUtf8(char32_t c, std::string* out)
         out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
     }
 }
-}  // namespace
-
 int Utf8ToWindows1252(std::string_view utf8, char* out, int capacity)
 {
     int count = 0;
     size_t pos = 0;
     while (pos < utf8.size() && count < capacity) {
         const char32_t c = NextCharacter(utf8, &pos);
-        out[count++] = static_cast<char>(c == 0xFFFFFFFF ? kNoWindows1252Code : ToWindows1252(c));
+        out[count++] = static_cast<char>(c == kInvalidUtf8 ? kNoWindows1252Code : ToWindows1252(c));
     }
     return count;
 }
@@ -126,7 +126,7 @@ bool IsValidUtf8(std::string_view bytes)
 {
     size_t pos = 0;
     while (pos < bytes.size())
-        if (NextCharacter(bytes, &pos) == 0xFFFFFFFF) return false;
+        if (NextCharacter(bytes, &pos) == kInvalidUtf8) return false;
     return true;
 }
 

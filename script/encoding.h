@@ -15,6 +15,11 @@ int Utf8ToWindows1252(std::string_view utf8, char* out, int capacity);
 void AppendWindows1252AsUtf8(std::string_view codes, std::string* out);
 // Byte offset in utf8 of the character number index (0-based); the length when the text is shorter.
 size_t Utf8OffsetOfCharacter(std::string_view utf8, int index);
+// What NextCharacter gives for a byte that starts no valid UTF-8 sequence.
+inline constexpr char32_t kInvalidUtf8 = 0xFFFFFFFF;
+// Decodes the character at *pos and moves past it; an invalid sequence counts as one byte.
+char32_t NextCharacter(std::string_view utf8, size_t* pos);
+void AppendUtf8(char32_t c, std::string* out);
 size_t CharacterCount(std::string_view utf8);
 bool IsValidUtf8(std::string_view bytes);
 // The lines of a plain-text file: UTF-8 when it decodes as UTF-8 (a BOM is dropped), Windows-1252

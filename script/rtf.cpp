@@ -15,63 +15,8 @@ constexpr char32_t kReplacementCharacter = 0xFFFD;
 // One character at *pos; an invalid sequence counts as one byte and yields the replacement character.
 char32_t DecodeUtf8(std::string_view s, size_t* pos)
 {
-    const unsigned char lead = static_cast<unsigned char>(s[*pos]);
-    int length = 0;
-    char32_t c = 0;
-    if (lead < 0x80) {
-        ++*pos;
-        return lead;
-    }
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        c = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        c = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        c = lead & 0x07;
-    } else {
-        ++*pos;
-        return kReplacementCharacter;
-    }
-    if (*pos + static_cast<size_t>(length) > s.size()) {
-        ++*pos;
-        return kReplacementCharacter;
-    }
-    for (int i = 1; i < length; ++i) {
-        const unsigned char next = static_cast<unsigned char>(s[*pos + static_cast<size_t>(i)]);
-        if ((next & 0xC0) != 0x80) {
-            ++*pos;
-            return kReplacementCharacter;
-        }
-        c = (c << 6) | (next & 0x3F);
-    }
-    if ((length == 3 && c < 0x800) || (length == 4 && c < 0x10000) || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        ++*pos;
-        return kReplacementCharacter;
-    }
-    *pos += static_cast<size_t>(length);
-    return c;
-}
-
-void AppendUtf8(char32_t c, std::string* out)
-{
-    if (c < 0x80) {
-        out->push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out->push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out->push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out->push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out->push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
+    const char32_t c = NextCharacter(s, pos);
+    return c == kInvalidUtf8 ? kReplacementCharacter : c;
 }
 
 void AppendHexEscape(unsigned char code, std::string* out)

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/replacing_file.h"
 #include "script/encoding.h"
 #include "script/rtf.h"
 
@@ -63,23 +64,13 @@ bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* err
     return true;
 }
 
-bool WriteFailed(const std::string& path, int code, std::string* error)
+// The script's bytes, all of them.
+bool WriteBytes(const void* content, FILE* file, WriteFailure* failure)
 {
-    *error = "Impossible d'écrire le fichier " + path + " : " + std::strerror(code);
+    const std::string_view bytes = *static_cast<const std::string_view*>(content);
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size()) return true;
+    failure->code = errno;
     return false;
-}
-
-bool WriteAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t put = ::write(fd, bytes.data(), bytes.size());
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(put));
-    }
-    return true;
 }
 }  // namespace
 
@@ -93,47 +84,5 @@ bool LoadScriptLines(const std::string& path, std::vector<std::string>* lines, s
 
 bool SaveScriptFile(const std::string& path, std::string_view bytes, std::string* error)
 {
-    std::string target = path;
-    mode_t mode = 0;
-    struct stat status {};
-    if (::stat(path.c_str(), &status) == 0) {
-        // Renaming over a device or a folder would replace it rather than write into it.
-        if (!S_ISREG(status.st_mode)) {
-            if (S_ISDIR(status.st_mode)) return WriteFailed(path, EISDIR, error);
-            *error = "Impossible d'écrire le fichier " + path + " : ce n'est pas un fichier ordinaire";
-            return false;
-        }
-        // A link stays a link: the script goes where it points.
-        char resolved[PATH_MAX];
-        if (::realpath(path.c_str(), resolved) != nullptr) target = resolved;
-        mode = status.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash == 0 ? 1 : slash);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    if (name.empty()) return WriteFailed(path, EISDIR, error);
-
-    std::string temporary = folder + (folder == "/" ? "." : "/.") + name + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return WriteFailed(path, errno, error);
-    // Until the rename the earlier file is untouched, so every failure only has to remove the temporary.
-    bool written = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    int code = written ? 0 : errno;
-    if (::close(fd) != 0 && written) {
-        written = false;
-        code = errno;
-    }
-    if (written && ::rename(temporary.c_str(), target.c_str()) != 0) {
-        written = false;
-        code = errno;
-    }
-    if (!written) {
-        ::unlink(temporary.c_str());
-        return WriteFailed(path, code, error);
-    }
-    return true;
+    return WriteFileReplacing(path, WriteBytes, &bytes, error);
 }
