@@ -8,7 +8,7 @@
 #include "render/depth_buffer.h"
 #include "render/shading.h"
 #include "render/surface.h"
-#include "tests/test_support.h"
+#include "tests/render_support.h"
 
 // Counts the allocations of the whole test program while a test asks for it.
 namespace {
@@ -27,24 +27,8 @@ void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
-class FrameTest : public CoreTest {
+class FrameTest : public RenderTest {
 protected:
-    void SetUp() override
-    {
-        CoreTest::SetUp();
-        SelectDisplayItem(kRenduContItem);
-        gView.cavalier = false;
-        gView.showAxes = false;
-    }
-
-    void Draw(std::vector<std::string> lines, int modeItem)
-    {
-        host.lines = std::move(lines);
-        SelectDisplayItem(modeItem);
-        changementvue();
-    }
-
-    static uint32_t Pixel(int x, int y) { return FromRgb565(gSurface.pixels[y][x]); }
     static bool IsWhite(int x, int y) { return Pixel(x, y) == kWhite; }
     // The ramp a shade code's colour belongs to: 1 red, 2 green, 4 blue...; 0 for white, black or grey.
     static int Hue(int x, int y)
@@ -165,7 +149,7 @@ TEST_F(FrameTest, SectionViewHatchesTheCutFace)
         for (int x = 502; x < 556; ++x) {
             const uint32_t c = Pixel(x, y);
             if (c == kBlack) ++black;
-            else if (c == FromRgb565(ToRgb565(ShadingPalette[6]))) ++grey;
+            else if (c == Drawn(7)) ++grey;
             else ADD_FAILURE() << "unexpected colour " << std::hex << c << " at " << std::dec << x << "," << y;
         }
     EXPECT_GT(grey, 4 * black);

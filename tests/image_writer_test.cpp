@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "tests/file_support.h"
 
 namespace {
 using WriterFunction = bool (*)(const DrawingSurface&, const std::string&, std::string*);
@@ -29,26 +30,6 @@ struct Writer {
 };
 constexpr Writer kWriters[] = {{"bmp", WriteBmp}, {"png", WritePng}};
 constexpr Writer kAllWriters[] = {{"bmp", WriteBmp}, {"png", WritePng}, {"jpg", WriteJpeg}};
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-std::vector<std::string> Entries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (const dirent* entry = readdir(dir))
-            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-                names.push_back(entry->d_name);
-        closedir(dir);
-    }
-    return names;
-}
 
 uint32_t LittleEndian(const std::string& bytes, size_t at, int count)
 {

@@ -5,27 +5,11 @@
 #include "render/depth_buffer.h"
 #include "render/frame.h"
 #include "render/surface.h"
-#include "tests/test_support.h"
+#include "tests/render_support.h"
 
 namespace {
 
-class ShadingTest : public CoreTest {
-protected:
-    void SetUp() override
-    {
-        CoreTest::SetUp();
-        gView.cavalier = false;
-        gView.showAxes = false;
-    }
-    void Draw(std::vector<std::string> lines, int modeItem)
-    {
-        host.lines = std::move(lines);
-        SelectDisplayItem(modeItem);
-        changementvue();
-    }
-    static uint32_t Pixel(int x, int y) { return FromRgb565(gSurface.pixels[y][x]); }
-    static uint32_t Drawn(int code) { return FromRgb565(ToRgb565(ShadingPalette[code - 1])); }
-};
+using ShadingTest = RenderTest;
 
 TEST_F(ShadingTest, DisplayItemsSetTheModeCodes)
 {
