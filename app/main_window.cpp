@@ -46,6 +46,8 @@ QLabel* MakeHintLabel(QWidget* parent)
     font.setPixelSize(Scaled(15));
     label->setFont(font);
     label->setFixedHeight(Scaled(16));
+    // A hint longer than the window is cut, never widens it.
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     label->setTextFormat(Qt::PlainText);
     label->setMouseTracking(true);
     return label;

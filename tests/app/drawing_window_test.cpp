@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "app/file_commands.h"
 #include "app_test_support.h"
 #include "host/shell_state.h"
 #include "model/scene.h"
@@ -230,6 +231,12 @@ private slots:
         QCOMPARE(gShell.historyGroup, 1);
         form.SpeedButton7->click();
         QCOMPARE(gShell.historyGroup, 2);
+
+        gShell.scriptModified = false;
+        Nouveau1Click(app.Main());
+        QCOMPARE(form.SpeedButton9->text(), QString("Historique"));
+        QCOMPARE(form.SpeedButton9->palette().color(QPalette::ButtonText), QColor(Qt::black));
+        QCOMPARE(gShell.historyGroup, 0);
     }
 
     void AnimationSliderRunsTheScript()

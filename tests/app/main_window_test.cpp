@@ -4,7 +4,9 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -55,6 +57,21 @@ private slots:
         QCOMPARE(app.Editor().font().family(), QString("Arial"));
         QCOMPARE(app.Editor().lineWrapMode(), QTextEdit::NoWrap);
         QCOMPARE(app.Editor().verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    }
+
+    void WindowsArePlacedForTheScreen()
+    {
+        AppHarness app;
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        app.Main().dessusdessous1Click();
+        const int width = std::min(screen.width() - 40, 1200 + app.Drawing().PanelWidth());
+        QCOMPARE(app.Main().pos(), QPoint(0, 0));
+        QCOMPARE(app.Main().width(), width);
+        QCOMPARE(app.Main().height(), screen.height() / 3);
+        QCOMPARE(app.Drawing().pos(), QPoint(0, 60));
+        QCOMPARE(app.Drawing().width(), width);
+        QCOMPARE(app.Drawing().height(),
+                 std::min({screen.height() - 60, 820, app.Drawing().maximumHeight()}));
     }
 
     void MenuBarInOrder()
