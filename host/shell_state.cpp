@@ -11,6 +11,7 @@ void ResetDocumentState()
     ViewState& v = gView;
     v.longitude = v.latitude = v.roll = 0;
     gShell.historyGroup = 0;
+    for (float& depth : v.cutDepthOfView) depth = 0;
     gRun.animSheetActive = false;
     v.historyPiece = 0;
     gRun.scriptOk = false;
