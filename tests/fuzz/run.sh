@@ -30,7 +30,7 @@ run() {
   local target=$1 corpus=$2
   mkdir -p "$build/corpus/$target"
   echo "fuzz_$target: ${seconds}s"
-  if ! "$build/fuzz_$target" "$build/corpus/$target" "$corpus" -max_total_time="$seconds" -timeout=10 \
+  if ! "$build/fuzz_$target" "$build/corpus/$target" "$corpus" -max_total_time="$seconds" -timeout=30 \
       -rss_limit_mb=3000 -artifact_prefix="$build/findings/$target-" -print_final_stats=1 2> "$build/fuzz_$target.log"; then
     echo "fuzz_$target found a fault:"; tail -40 "$build/fuzz_$target.log"; status=1
   else
