@@ -1,6 +1,9 @@
 # Sourced by the build scripts: installs the Debian 12 packages Sivek builds with, when one is missing.
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libjpeg-dev
   qt6-base-dev fonts-liberation xvfb xauth unrtf)
+# The help: its compiler (chmcmd) and a viewer that xdg-open starts; the X tools and ImageMagick of the desktop
+# program's screenshot test.
+packages+=(fp-utils xchm xdg-utils x11-apps x11-utils imagemagick)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")

@@ -1,11 +1,23 @@
 #!/usr/bin/env bash
-# Installs what the build needs (Debian 12), builds Sivek and checks an example script with sivek-cli.
+# Installs what the build needs (Debian 12), builds Sivek (release, every target, the help Sivek.chm included)
+# and starts the desktop program on an example; without a display, draws the example into a PNG instead.
+# Usage: tools/run.sh [SCRIPT.CAD]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/install-deps.sh
 
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release
-cmake --build build/release -j"$(nproc)" --target sivek-cli
+cmake --build build/release -j"$(nproc)"
+
 example=${1:-examples/exemple_aide.CAD}
-echo "sivek-cli check $example"
-./build/release/sivek-cli check "$example"
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  echo "build/release/bin/sivek $example"
+  exec ./build/release/bin/sivek "$example"
+fi
+
+picture=build/sivek-exemple.png
+echo "No display (neither DISPLAY nor WAYLAND_DISPLAY is set): the desktop program cannot open its windows."
+echo "Drawing $example with sivek-cli instead, as the program shows it at start, fitted to the picture."
+./build/release/sivek-cli render "$example" -o "$picture" --mode "Rendu Cont" --fit
+echo "Picture written to $(pwd)/$picture"
+echo "On a desktop, start the program with: build/release/bin/sivek $example"
