@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the help document: every link, anchor and picture of the pages, the table of contents and the index
 # leads somewhere; every page is in the project and the contents; and the compiled Sivek.chm holds every file,
-# its pages unchanged and its contents back in Windows-1252.
+# its pages and sitemaps in Windows-1252.
 # Usage: check_links.sh HELP_SOURCE_DIR SIVEK_CHM
 set -euo pipefail
 src=$1
@@ -27,6 +27,7 @@ for page in "$src"/*.html; do
   name=$(basename "$page")
   in_project "$name" || fail "$name is not listed in sivek.hhp"
   grep -q "value=\"$name\"" "$src/sivek.hhc" || fail "$name is not in the table of contents"
+  grep -q 'charset=utf-8' "$page" || fail "$name does not declare charset=utf-8, which the build turns into windows-1252"
 done
 
 # Every target of an href, a src or a Local value: FILE or FILE#ANCHOR, relative to the help folder.
@@ -64,13 +65,11 @@ else
   done
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
-  chmls extract "$chm" /index.html "$work/index.html" >/dev/null 2>&1 || true
-  cmp -s "$work/index.html" "$src/index.html" || fail "index.html inside Sivek.chm differs from its source"
-  for sitemap in sivek.hhc sivek.hhk; do
-    chmls extract "$chm" "/$sitemap" "$work/$sitemap" >/dev/null 2>&1 || true
-    if ! iconv -f WINDOWS-1252 -t UTF-8 "$work/$sitemap" 2>/dev/null | cmp -s - "$src/$sitemap"; then
-      fail "$sitemap inside Sivek.chm is not the Windows-1252 form of its source"
-    fi
+  # Pages and sitemaps are compiled in Windows-1252: each must be its source, converted.
+  for file in index.html modes.html sivek.hhc sivek.hhk; do
+    chmls extract "$chm" "/$file" "$work/$file" >/dev/null 2>&1 || true
+    bash "$src/stage_file.sh" "$src/$file" "$work/$file.expected"
+    cmp -s "$work/$file" "$work/$file.expected" || fail "$file inside Sivek.chm is not the Windows-1252 form of its source"
   done
 fi
 
