@@ -5,6 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${1:-60}
+extra_packages=(clang libclang-rt-14-dev)
+source tools/install-deps.sh
 build=build/fuzz
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DSIVEK_FUZZ=ON \
   -DSIVEK_APP=OFF -DSIVEK_BENCHMARKS=OFF > /dev/null
