@@ -282,7 +282,7 @@ void TForm2::RepaintPicture()
         Image1->update();
 }
 
-void TForm2::ResetHistoryButton() { mainWindow_->Host().SetHistoryButton("Historique", 0); }
+void TForm2::ResetHistoryButton() { ::ResetHistoryButton(); }
 
 void TForm2::ApplyViewAngles(float longitude, float latitude, float roll)
 {
