@@ -172,6 +172,25 @@ TEST_F(ScriptFileTest, HostileRtfFilesLoad)
     }
 }
 
+TEST_F(ScriptFileTest, LargeFilesLoadWhole)
+{
+    // 50 MB of short statements, and one line of 10 MB: both open, line for line.
+    const std::string many = folder + "/many.CAD";
+    std::string text;
+    text.reserve(50u << 20);
+    while (text.size() < (50u << 20)) text += "Cyl(5,10);Tx(1);Fusion;\n";
+    WriteFile(many, text);
+    const std::vector<std::string> lines = Load(many);
+    EXPECT_EQ(lines.size(), text.size() / 24);
+    EXPECT_EQ(lines.back(), "Cyl(5,10);Tx(1);Fusion;");
+
+    const std::string longLine = folder + "/long.CAD";
+    WriteFile(longLine, std::string(10u << 20, 'x') + "\nFusion;\n");
+    const std::vector<std::string> two = Load(longLine);
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(two[0].size(), 10u << 20);
+}
+
 TEST_F(ScriptFileTest, UnreadableFilesAreRefusedWithTheirReason)
 {
     // Sparse: the size is refused before a byte is read.
