@@ -44,8 +44,10 @@ int Shade(int facet, int shape, uint8_t passMode)
     Point3 light = MakePoint(centroid.x - gView.lightDir.x * lightDistance, centroid.y - gView.lightDir.y * lightDistance,
                              centroid.z - gView.lightDir.z * lightDistance);
     Normalise(&light);
-    const float k = std::fabs(Dot(light, normal));
-    const int t = static_cast<int>(std::trunc(30 * Extended(k) - 1));
+    // Vertices at infinity give no normal: such a facet counts as one the light only grazes.
+    const float dot = Dot(light, normal);
+    const float k = std::isfinite(dot) ? std::fabs(dot) : 0.0f;
+    const int t = static_cast<int>(std::trunc(30 * Extended(std::min(k, 1.0f)) - 1));
     if (pieceColour == 0) return 32 * s.ShapeColour[shape] + 31 - t;
     return 32 * pieceColour + t;
 }
