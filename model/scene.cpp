@@ -120,7 +120,10 @@ void CompleteModel()
     Scene& s = gScene;
     if (!OpenShape(kKindBox)) return;
     BuildBox(1100, 2500, 2500, false);
-    if (!gRun.scriptOk) return;
+    if (!gRun.scriptOk) {
+        --s.ShapeCount;  // a box cut short by the facet limit is no shape of the drawing
+        return;
+    }
     s.ShapeOps[s.ShapeCount] = kOpCoupe;
     s.ShapeLastFacet[s.ShapeCount] = s.FacetCount;
     s.FacetTable[s.FacetCount - 3].Tag = kSectionTag;

@@ -158,7 +158,10 @@ TEST_F(LimitsTest, ScriptsAtAndPastEveryCapacity)
          [] { EXPECT_EQ(gScene.FacetCount, 32760); }},
         {"32 761 faces: the cutting box is facet 32 767",
          [] { return Joined(Faces(32761), {"Fusion;"}); }, false,
-         {"Trop de facettes : 32767"}, nullptr},
+         {"Trop de facettes : 32767"}, [] {
+             EXPECT_EQ(gScene.ShapeCount, 1);
+             EXPECT_EQ(gScene.FacetCount, 32761);
+         }},
         {"face 32 767 in the middle of the script",
          [] {
              return Joined(Faces(32767),
