@@ -184,16 +184,12 @@ TEST_F(ImageWriterTest, AWriteCutShortKeepsTheEarlierFile)
     for (const Writer& writer : kAllWriters) {
         const std::string path = folder + "/picture." + writer.name;
         WriteFile(path, "earlier");
-        rlimit saved{};
-        getrlimit(RLIMIT_FSIZE, &saved);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = saved;
-        limited.rlim_cur = 4096;
-        setrlimit(RLIMIT_FSIZE, &limited);
         std::string error;
-        const bool written = writer.write(*surface, path, &error);
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, oldHandler);
+        bool written = true;
+        {
+            const FileSizeLimit limit(4096);
+            written = writer.write(*surface, path, &error);
+        }
 
         EXPECT_FALSE(written) << writer.name;
         EXPECT_NE(error.find(std::strerror(EFBIG)), std::string::npos) << error;

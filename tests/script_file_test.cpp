@@ -233,16 +233,12 @@ TEST_F(ScriptFileTest, AFailedSaveLeavesTheEarlierFileAndNoTemporary)
 
     // A file size limit makes the write fail part-way, as a full disk would.
     const std::string path = folder + "/keep.CAD";
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved;
-    limited.rlim_cur = 4096;
-    setrlimit(RLIMIT_FSIZE, &limited);
     std::string error;
-    const bool written = SaveScriptFile(path, std::string(10000, 'x'), &error);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    bool written = true;
+    {
+        const FileSizeLimit limit(4096);
+        written = SaveScriptFile(path, std::string(10000, 'x'), &error);
+    }
     EXPECT_FALSE(written);
     EXPECT_EQ(error, "Impossible d'écrire le fichier " + path + " : " + std::strerror(EFBIG));
 
