@@ -20,6 +20,7 @@
 #include "app/main_window.h"
 #include "app/picture_widget.h"
 #include "app/qt_host.h"
+#include "app/view_gestures.h"
 #include "host/ask_number.h"
 #include "render/animation_sheet.h"
 #include "render/frame.h"
@@ -32,7 +33,6 @@
 
 namespace {
 constexpr int kPanelWidth = 148;
-constexpr int kPanStep = 20;
 
 void Place(QWidget* widget, int left, int top, int width, int height)
 {
@@ -272,6 +272,7 @@ void TForm2::ConnectControls()
     connect(BitBtn4, &QToolButton::clicked, this, [this] { ZoomClick(true); });
     connect(Button8, &QPushButton::clicked, this, &TForm2::Button8Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TForm2::BitBtn3Click);
+    new ViewGestures(this);
 }
 
 void TForm2::RepaintPicture()
