@@ -8,9 +8,15 @@
 #include "script/runner.h"
 
 namespace {
-// A decimal number with "." as separator, an optional sign and exponent, and nothing else.
-bool ReadNumber(const std::string& text, float* value)
+// A decimal number with an optional sign and exponent, and nothing else. The separator is "." or, as French
+// is typed, one "," in a number without ".".
+bool ReadNumber(const std::string& typed, float* value)
 {
+    std::string text = typed;
+    const size_t comma = text.find(',');
+    if (comma != std::string::npos && text.find(',', comma + 1) == std::string::npos &&
+        text.find('.') == std::string::npos)
+        text[comma] = '.';
     size_t start = 0;
     while (start < text.size() && text[start] == ' ') ++start;
     size_t end = text.size();

@@ -160,6 +160,10 @@ private slots:
         app.Answer("", false);  // cancelled: the current scale stays
         form.Button7->click();
         QCOMPARE(gView.scale, 0.5f);
+
+        app.Answer("1,5");  // as a French person types it
+        form.Button7->click();
+        QCOMPARE(gView.scale, 1.5f);
     }
 
     void ThreeViewsPutTheViewBack()
