@@ -7,6 +7,7 @@
 #include "app/drawing_window.h"
 #include "app/main_window.h"
 #include "app/qt_host.h"
+#include "app/user_settings.h"
 
 SivekWindows::SivekWindows(QtHost* host, const QStringList& arguments) : host_(host)
 {
@@ -16,8 +17,10 @@ SivekWindows::SivekWindows(QtHost* host, const QStringList& arguments) : host_(h
     aboutBox = new TAboutBox(form1);
     form2 = new TForm2(form1, arguments);
     form2->show();
+    RestoreUserSettings(*form1, *form2);
     // Closing the main window ends the program, the drawing window with it.
     QObject::connect(form1, &TForm1::Closed, form1, [this] {
+        StoreWindowGeometry(form1->geometry(), form2->geometry());
         form2->AllowClose();
         form2->close();
         QCoreApplication::exit(0);

@@ -10,6 +10,7 @@
 #include "app/main_window.h"
 #include "app/qt_host.h"
 #include "app/script_editor.h"
+#include "app/user_settings.h"
 #include "host/shell_state.h"
 #include "render/frame.h"
 #include "render/surface.h"
@@ -43,6 +44,38 @@ void ShowFileInDrawingCaption(TForm1& form)
 {
     if (form.DrawingWindow() != nullptr)
         form.DrawingWindow()->setWindowTitle(" Sivek  " + FileNamePart(QString::fromStdString(gShell.currentFileName)));
+}
+
+void OpenScript(TForm1& form, const QString& path)
+{
+    form.ResetDocument();
+    TForm2* drawing = form.DrawingWindow();
+    if (drawing != nullptr) {
+        drawing->ResetHistoryButton();
+        drawing->ScrollBar3->setValue(0);
+        drawing->ScrollBar1->setValue(0);
+        drawing->ScrollBar2->setValue(0);
+    }
+    gShell.currentFileName = path.toStdString();
+    if (!LoadIntoEditor(form, path)) return;
+    NoteRecentFile(path);
+    QString name = path;
+    if (FileExtension(name).toUpper() == ".SUW") name = "sansnom";
+    gShell.currentFileName = ChangeFileExt(name, QString()).toStdString();
+    ShowFileInDrawingCaption(form);
+    ClearImage();
+    Relecture();
+    gView.scale = 3.0f;
+    SetView(gView.longitude, gView.latitude, gView.roll, gView.scale);
+    if (gRun.scriptOk && drawing != nullptr) {
+        gView.cavalier = true;
+        const QRect frame = drawing->frameGeometry();
+        FitToWindow(std::min(frame.width() - 30, static_cast<int>(gView.imageWidth)),
+                    std::min(frame.height() - 60, static_cast<int>(gView.imageHeight)));
+    }
+    gShell.scriptModified = false;
+    if (drawing != nullptr) drawing->ScrollBar6->setValue(0);
+    form.RichEdit1->ColourScript();
 }
 }  // namespace
 
@@ -91,33 +124,13 @@ void Ouvrir1Click(TForm1& form)
     if (AskSave(form)) return;
     QString path;
     if (!form.Host().ChooseFileToOpen(&form, kOpenFilters, &path)) return;
-    form.ResetDocument();
-    TForm2* drawing = form.DrawingWindow();
-    if (drawing != nullptr) {
-        drawing->ResetHistoryButton();
-        drawing->ScrollBar3->setValue(0);
-        drawing->ScrollBar1->setValue(0);
-        drawing->ScrollBar2->setValue(0);
-    }
-    gShell.currentFileName = path.toStdString();
-    if (!LoadIntoEditor(form, path)) return;
-    QString name = path;
-    if (FileExtension(name).toUpper() == ".SUW") name = "sansnom";
-    gShell.currentFileName = ChangeFileExt(name, QString()).toStdString();
-    ShowFileInDrawingCaption(form);
-    ClearImage();
-    Relecture();
-    gView.scale = 3.0f;
-    SetView(gView.longitude, gView.latitude, gView.roll, gView.scale);
-    if (gRun.scriptOk && drawing != nullptr) {
-        gView.cavalier = true;
-        const QRect frame = drawing->frameGeometry();
-        FitToWindow(std::min(frame.width() - 30, static_cast<int>(gView.imageWidth)),
-                    std::min(frame.height() - 60, static_cast<int>(gView.imageHeight)));
-    }
-    gShell.scriptModified = false;
-    if (drawing != nullptr) drawing->ScrollBar6->setValue(0);
-    form.RichEdit1->ColourScript();
+    OpenScript(form, path);
+}
+
+void OpenRecentFile(TForm1& form, const QString& path)
+{
+    if (AskSave(form)) return;
+    OpenScript(form, path);
 }
 
 void Enregistrersous1Click(TForm1& form)
@@ -128,10 +141,12 @@ void Enregistrersous1Click(TForm1& form)
     gShell.currentFileName = path.toStdString();
     const std::string bytes = WriteRtf(form.RichEdit1->ToRtf());
     std::string error;
-    if (!SaveScriptFile(ChangeFileExt(path, ".CAD").toStdString(), bytes, &error)) {
+    const QString written = ChangeFileExt(path, ".CAD");
+    if (!SaveScriptFile(written.toStdString(), bytes, &error)) {
         form.Host().ShowError(error);
         return;
     }
+    NoteRecentFile(written);
     form.setWindowTitle("Kesto  " + FileNamePart(path));
     gShell.scriptModified = false;
 }
@@ -141,5 +156,7 @@ void LoadCommandLineFile(TForm1& form, const QStringList& arguments)
     if (arguments.isEmpty()) return;
     const QString path = ChangeFileExt(arguments.first(), ".CAD");
     gShell.currentFileName = path.toStdString();
-    if (LoadIntoEditor(form, path)) ShowFileInDrawingCaption(form);
+    if (!LoadIntoEditor(form, path)) return;
+    ShowFileInDrawingCaption(form);
+    NoteRecentFile(path);
 }

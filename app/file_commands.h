@@ -11,6 +11,8 @@ class TForm1;
 bool AskSave(TForm1& form);
 void Nouveau1Click(TForm1& form);
 void Ouvrir1Click(TForm1& form);
+// "Ouvrir..." without its dialog, for a file of the recent files' list.
+void OpenRecentFile(TForm1& form, const QString& path);
 void Enregistrersous1Click(TForm1& form);
 // The first argument names the script to load, with its extension replaced by ".CAD".
 void LoadCommandLineFile(TForm1& form, const QStringList& arguments);

@@ -10,6 +10,7 @@
 #include "app/file_commands.h"
 #include "app/image_output.h"
 #include "app/main_window.h"
+#include "app/recent_files.h"
 #include "app/script_editor.h"
 #include "script/templates.h"
 
@@ -34,7 +35,8 @@ void BuildFileMenu(TForm1* form, QMenuBar* bar)
     AddItem(menu, "Sauver l'image (.Jpg)", {}, [form] { Sauverlimage1Click(*form); });
     AddItem(menu, "Imprimer (local)", {}, [form] { Imprimer1Click(*form); });
     AddItem(menu, "MsPaint (.Bmp)", {}, [form] { MsPaint1Click(*form); });
-    AddItem(menu, "Quitter", {}, [form] { form->close(); });
+    QAction* quit = AddItem(menu, "Quitter", {}, [form] { form->close(); });
+    AddRecentFiles(form, menu, quit);
 }
 
 void BuildEditMenu(TForm1* form, QMenuBar* bar)

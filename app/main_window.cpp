@@ -23,6 +23,7 @@
 #include "app/main_menu.h"
 #include "app/qt_host.h"
 #include "app/script_editor.h"
+#include "app/user_settings.h"
 #include "host/shell_state.h"
 #include "host/startup.h"
 #include "script/hints.h"
@@ -195,7 +196,10 @@ void TForm1::EditMenuOpened()
 void TForm1::Fonte1Click()
 {
     QFont chosen;
-    if (host_->ChooseFont(this, RichEdit1->document()->defaultFont(), &chosen)) RichEdit1->ApplyFont(chosen);
+    if (host_->ChooseFont(this, RichEdit1->document()->defaultFont(), &chosen)) {
+        RichEdit1->ApplyFont(chosen);
+        StoreEditorFont(chosen);
+    }
     RichEdit1->ColourScript();
 }
 

@@ -3,9 +3,17 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QSettings>
+#include <QTemporaryDir>
 
-AppHarness::AppHarness(const QStringList& arguments)
+#include "app/user_settings.h"
+
+AppHarness::AppHarness(const QStringList& arguments, StoredSettings stored)
 {
+    // The settings of the tests live in a folder of their own, never in the user's.
+    static QTemporaryDir settingsFolder;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder.path());
+    if (stored == StoredSettings::Cleared) ProgramSettings()->clear();
     host.UseScriptedAnswers(&scripted);
     windows = std::make_unique<SivekWindows>(&host, arguments);
 }

@@ -15,9 +15,12 @@
 #include "app/qt_host.h"
 #include "app/script_editor.h"
 
+// Settings the program remembers between sessions start empty in each harness unless kept from the last.
+enum class StoredSettings { Cleared, Kept };
+
 class AppHarness {
 public:
-    explicit AppHarness(const QStringList& arguments = {});
+    explicit AppHarness(const QStringList& arguments = {}, StoredSettings stored = StoredSettings::Cleared);
     ~AppHarness();
     AppHarness(const AppHarness&) = delete;
     AppHarness& operator=(const AppHarness&) = delete;

@@ -23,6 +23,8 @@ command -v xwininfo >/dev/null || skip "xwininfo is not installed (Debian packag
 [ -f "$script" ] || { echo "FAIL: no script $script"; exit 1; }
 
 work=$(mktemp -d)
+# The program remembers window places between sessions: each run starts from settings of its own.
+export XDG_CONFIG_HOME=$work/config
 xvfb_pid=
 sivek_pid=
 stop() {

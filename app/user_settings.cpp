@@ -1,0 +1,80 @@
+// The remembered files, window places and font, in the user's settings file of the program.
+#include "app/user_settings.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTextDocument>
+
+#include "app/drawing_window.h"
+#include "app/main_window.h"
+#include "app/script_editor.h"
+
+namespace {
+const QString kRecentKey = "fichiers/recents";
+const QString kMainGeometryKey = "fenetres/principale";
+const QString kDrawingGeometryKey = "fenetres/dessin";
+const QString kFontKey = "editeur/fonte";
+
+void RestoreGeometry(QWidget* window, const QSettings& settings, const QString& key)
+{
+    const QVariant stored = settings.value(key);
+    if (!stored.canConvert<QRect>()) return;
+    if (const std::optional<QRect> fitting = FittingGeometry(stored.toRect(), *window)) window->setGeometry(*fitting);
+}
+}  // namespace
+
+std::unique_ptr<QSettings> ProgramSettings()
+{
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, "Sivek", "Sivek");
+}
+
+QStringList RecentFiles()
+{
+    QStringList files = ProgramSettings()->value(kRecentKey).toStringList();
+    files.removeAll(QString());
+    return files.mid(0, kRecentFileCount);
+}
+
+void NoteRecentFile(const QString& name)
+{
+    const QString path = QFileInfo(name).absoluteFilePath();
+    QStringList files = RecentFiles();
+    files.removeAll(path);
+    files.prepend(path);
+    ProgramSettings()->setValue(kRecentKey, files.mid(0, kRecentFileCount));
+}
+
+std::optional<QRect> FittingGeometry(const QRect& stored, const QWidget& window)
+{
+    if (!stored.isValid()) return std::nullopt;
+    const QSize minimum = window.minimumSize();
+    const QSize maximum = window.maximumSize();
+    if (stored.width() < minimum.width() || stored.height() < minimum.height() ||
+        stored.width() > maximum.width() || stored.height() > maximum.height())
+        return std::nullopt;
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen->availableGeometry().contains(stored)) return stored;
+    return std::nullopt;
+}
+
+void RestoreUserSettings(TForm1& main, TForm2& drawing)
+{
+    const std::unique_ptr<QSettings> settings = ProgramSettings();
+    RestoreGeometry(&main, *settings, kMainGeometryKey);
+    RestoreGeometry(&drawing, *settings, kDrawingGeometryKey);
+    QFont font;
+    if (settings->contains(kFontKey) && font.fromString(settings->value(kFontKey).toString())) {
+        main.RichEdit1->ApplyFont(font);
+        main.RichEdit1->ColourScript();
+    }
+}
+
+void StoreWindowGeometry(const QRect& main, const QRect& drawing)
+{
+    const std::unique_ptr<QSettings> settings = ProgramSettings();
+    settings->setValue(kMainGeometryKey, main);
+    settings->setValue(kDrawingGeometryKey, drawing);
+}
+
+void StoreEditorFont(const QFont& font) { ProgramSettings()->setValue(kFontKey, font.toString()); }

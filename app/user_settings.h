@@ -1,0 +1,32 @@
+// What the program remembers between sessions (QSettings): the files last opened or saved, the windows'
+// places and sizes, and the editor's font. Stored values only choose where a session starts; with none
+// stored the program starts as it always has.
+#pragma once
+
+#include <QFont>
+#include <QRect>
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+class TForm1;
+class TForm2;
+
+inline constexpr int kRecentFileCount = 8;
+
+std::unique_ptr<QSettings> ProgramSettings();
+
+// The files last opened or saved, the newest first.
+QStringList RecentFiles();
+void NoteRecentFile(const QString& path);
+
+// A window's place and size when it lies whole on one of the screens and within the window's size limits.
+std::optional<QRect> FittingGeometry(const QRect& stored, const QWidget& window);
+
+// At the start: the stored places, sizes and font, each when it fits.
+void RestoreUserSettings(TForm1& main, TForm2& drawing);
+// At the end of the program, the windows' geometry.
+void StoreWindowGeometry(const QRect& main, const QRect& drawing);
+void StoreEditorFont(const QFont& font);
