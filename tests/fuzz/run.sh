@@ -8,7 +8,7 @@ seconds=${1:-60}
 extra_packages=(clang libclang-rt-14-dev)
 source tools/install-deps.sh
 build=build/fuzz
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DSIVEK_FUZZ=ON \
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DSIVEK_FUZZ=ON -DSIVEK_WERROR=ON \
   -DSIVEK_APP=OFF -DSIVEK_BENCHMARKS=OFF > /dev/null
 cmake --build "$build" -j"$(nproc)" --target fuzz_evaluator fuzz_run fuzz_frame fuzz_rtf
 
