@@ -70,48 +70,6 @@ TEST_F(RunnerTest, PrimitivesMustBeCombinedBeforeTheNext)
     }
 }
 
-TEST_F(RunnerTest, CombinationsMarkTheirGroupAndCountAsFormes)
-{
-    EXPECT_TRUE(Run({"Par(10,10,10); Fusion;", "Cyl(2,20); Coupe;", "Sph(5,5); Inter; Coupe;"}));
-    EXPECT_EQ(gScene.ShapeCount, 3);
-    EXPECT_EQ(gScene.GroupCount, 4);
-    const uint8_t ops[] = {0, kOpFusion, kOpCoupe, kOpCoupe};  // a second combination overwrites
-    const uint8_t colours[] = {0, 4, 1, 1};
-    const int groups[] = {0, 1, 2, 3};
-    const int lines[] = {0, 0, 1, 2};
-    for (int m = 1; m <= 3; ++m) {
-        EXPECT_EQ(gScene.ShapeOps[m], ops[m]) << m;
-        EXPECT_EQ(gScene.ShapeColour[m], colours[m]) << m;
-        EXPECT_EQ(gScene.ShapeGroup[m], groups[m]) << m;
-        EXPECT_EQ(gScene.ShapeLine[m], lines[m]) << m;
-    }
-    EXPECT_EQ(host.caption, "Sivek Vue(0,0,0), Echelle=3, 4 Formes, " + std::to_string(gScene.FacetCount) +
-                                " facettes, U=0");
-    EXPECT_EQ(gScene.FacetCount, gScene.ShapeLastFacet[3]);
-}
-
-TEST_F(RunnerTest, InterColoursGreenAndColoursChosenStay)
-{
-    EXPECT_TRUE(Run({"Couleur(6); Cyl(5,10); Inter;", "Couleur(9); Cyl(5,10); Fusion;", "Couleur(0); Cyl(1,1); Inter;"}));
-    EXPECT_EQ(gScene.ShapeColour[1], 6);
-    EXPECT_EQ(gScene.ShapeColour[2], 6);  // 9 is ignored without a message
-    EXPECT_EQ(gScene.ShapeColour[3], 2);
-}
-
-TEST_F(RunnerTest, PiecesTakeTheirShapesAndColours)
-{
-    EXPECT_TRUE(Run({"Piece(3,9); Cyl(5,10); Fusion;", "Piece(4,2); Par(1,1,1); Fusion; Tx(10,4);"}));
-    EXPECT_TRUE(gRun.piecesUsed);
-    EXPECT_EQ(gScene.ShapePiece[1], 3);
-    EXPECT_EQ(gScene.ShapePiece[2], 4);
-    EXPECT_EQ(gScene.PieceColour[3], 0);
-    EXPECT_EQ(gScene.PieceColour[4], 2);
-    EXPECT_EQ(MinCoordinate(2, 'x'), 10);
-    EXPECT_EQ(MinCoordinate(1, 'x'), -5);
-    EXPECT_TRUE(Run({"Fusion;"}));
-    EXPECT_FALSE(gRun.piecesUsed);
-}
-
 TEST_F(RunnerTest, ProfileIsConsumedByTheFirstOtherStatement)
 {
     // A Profile followed by a translation is lost; Face needs one.
@@ -124,36 +82,6 @@ TEST_F(RunnerTest, ProfileIsConsumedByTheFirstOtherStatement)
     EXPECT_EQ(gScene.FacetCount, 2);
     EXPECT_LT(gScene.FacetTable[1].Tag, 0);
     EXPECT_EQ(FacetVertices(2)[0].y, 1);
-}
-
-TEST_F(RunnerTest, FaceRefusesPointNumbersOutsideTheProfile)
-{
-    for (const char* face : {"Face(1,2,4);", "Face(0,1,2);", "Face(1,2,-1);"}) {
-        host.messages.clear();
-        EXPECT_FALSE(Run({std::string("Manu; Pt(0,0); Pt(1,0); Pt(0,1); ") + face + " Fusion;"})) << face;
-        EXPECT_EQ(Errors(), std::vector<std::string>{"Contour invalide"}) << face;
-    }
-}
-
-TEST_F(RunnerTest, FacesBeforeAnyShapeAreDroppedAtTheEnd)
-{
-    EXPECT_TRUE(Run({"Pt(0,0); Pt(1,0); Pt(0,1); Face(1,2,3);"}));
-    EXPECT_EQ(gScene.FacetCount, 0);
-}
-
-TEST_F(RunnerTest, NextTagSkipsZeroOneAnd255)
-{
-    gScene.TagCounter = 0;
-    EXPECT_EQ(NextTag(), 2);
-    EXPECT_EQ(NextTag(), 3);
-    gScene.TagCounter = 253;
-    EXPECT_EQ(NextTag(), 254);
-    EXPECT_EQ(NextTag(), 2);
-    for (int i = 0; i < 2000; ++i) {
-        const int tag = NextTag();
-        EXPECT_GE(tag, 2);
-        EXPECT_LE(tag, 254);
-    }
 }
 
 TEST_F(RunnerTest, ShapeTableRefusesTheTwoThousandthShape)

@@ -29,6 +29,34 @@ TEST_F(ScannerTest, CleaningRewritesTheEditorLineOnlyWhenACharacterWasDropped)
     }
 }
 
+TEST_F(ScannerTest, OnlyTheFourSmallAccentedEsFoldToE)
+{
+    // "Pi?ce(2,3);" with each letter: è é ê ë become e and the statement is Piece; their neighbours in
+    // Windows-1252 (ç before them, ì after, the capitals È..Ë) are dropped like any other character.
+    struct Case {
+        const char* letter;
+        const char* error;  // nullptr: read as Piece
+    };
+    const Case cases[] = {
+        {"è", nullptr}, {"é", nullptr}, {"ê", nullptr}, {"ë", nullptr},
+        {"ç", "Syntaxe ligne N° 1 : PICE(2,3);"}, {"ì", "Syntaxe ligne N° 1 : PICE(2,3);"},
+        {"È", "Syntaxe ligne N° 1 : PICE(2,3);"}, {"Ë", "Syntaxe ligne N° 1 : PICE(2,3);"},
+        {"à", "Syntaxe ligne N° 1 : PICE(2,3);"}, {"ï", "Syntaxe ligne N° 1 : PICE(2,3);"},
+    };
+    for (const Case& c : cases) {
+        host.messages.clear();
+        const std::string typed = std::string("Pi") + c.letter + "ce(2,3);";
+        if (c.error == nullptr) {
+            EXPECT_TRUE(Run({typed})) << c.letter;
+            EXPECT_EQ(host.lines[0], "Piece(2,3);") << c.letter;
+            EXPECT_EQ(gScene.CurrentPiece, 2) << c.letter;
+        } else {
+            EXPECT_FALSE(Run({typed})) << c.letter;
+            EXPECT_EQ(Errors(), std::vector<std::string>{c.error}) << c.letter;
+        }
+    }
+}
+
 TEST_F(ScannerTest, KeywordsAreTheFirstFourLettersOfASlot)
 {
     struct Case {
