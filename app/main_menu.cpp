@@ -55,14 +55,6 @@ void BuildEditMenu(TForm1* form, QMenuBar* bar)
     QObject::connect(menu, &QMenu::aboutToShow, form, &TForm1::EditMenuOpened);
 }
 
-// A separator stands before the first item of each family of the statement menus.
-bool StartsFamily(std::string_view item)
-{
-    for (std::string_view first : {"RevX", "PyrX", "Cyl", "Rx", "SymXY", "Euler"})
-        if (item == first) return true;
-    return false;
-}
-
 void BuildTemplateMenus(TForm1* form, QMenuBar* bar)
 {
     QMenu* menu = nullptr;
@@ -71,7 +63,7 @@ void BuildTemplateMenus(TForm1* form, QMenuBar* bar)
         if (menu == nullptr || item.menu != menuName) {
             menuName = item.menu;
             menu = bar->addMenu(FromView(item.menu));
-        } else if (StartsFamily(item.item)) {
+        } else if (item.separatorBefore) {
             menu->addSeparator();
         }
         AddItem(menu, FromView(item.item), {}, [form, &item] { form->TemplateClick(item); });

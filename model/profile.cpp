@@ -43,6 +43,10 @@ void PtStatement(const float* args, int argCount)
         ReportError("Trop de points");
         return;
     }
+    if (argCount < 2) {
+        ReportError("L'instruction Pt(); nécessite au moins 2 arguments !");
+        return;
+    }
     ++s.PointCount;
     s.ProfilePoints[s.PointCount] = {args[1], args[2], argCount >= 3 ? args[3] : 0.0f};
 }

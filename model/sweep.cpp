@@ -4,7 +4,9 @@
 #include "model/sweep.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "model/placement.h"
 #include "model/profile.h"
@@ -284,8 +286,28 @@ void Sweep(bool ownFaces, uint8_t kind, float height)
     BuildOpenedPiece(ownFaces, kind, height);
 }
 
+namespace {
+// An extrusion needs three points; the message says how many there are.
+bool ProfileHasThreePoints()
+{
+    if (gScene.PointCount >= 3) return true;
+    char message[64] = "Profil défini par ";
+    size_t used = std::strlen(message);
+    used = static_cast<size_t>(std::to_chars(message + used, message + sizeof(message), gScene.PointCount).ptr -
+                               message);
+    std::memcpy(message + used, " points ?", 9);
+    ReportError(std::string_view(message, used + 9));
+    return false;
+}
+}  // namespace
+
 void EtiStatement(char axis, float lo, float hi, float flag)
 {
+    if (lo == hi) {
+        ReportError("Paramètres invalides");
+        return;
+    }
+    if (!ProfileHasThreePoints()) return;
     if (hi < lo) std::swap(lo, hi);
     Sweep(flag == 1, kKindExtrusion, static_cast<float>(Extended(hi) - lo));
     if (!gRun.scriptOk) return;
@@ -295,6 +317,11 @@ void EtiStatement(char axis, float lo, float hi, float flag)
 
 void EtirStatement(float length, float flag)
 {
+    if (!ProfileHasThreePoints()) return;
+    if (length <= 0) {
+        ReportError("Paramétre strictement positif !");
+        return;
+    }
     Sweep(flag == 1, kKindExtrusion, length);
     if (gRun.scriptOk) RecordLastFacet();
 }

@@ -125,55 +125,6 @@ bool ParseOwnList()
     return ParseArguments();
 }
 
-void ReportProfileCount()
-{
-    char message[64] = "Profil défini par ";
-    size_t used = std::strlen(message);
-    used = static_cast<size_t>(std::to_chars(message + used, message + sizeof(message), gScene.PointCount).ptr -
-                               message);
-    std::memcpy(message + used, " points ?", 9);
-    ReportError(std::string_view(message, used + 9));
-}
-
-void Etir()
-{
-    if (gScene.PointCount < 3) {
-        ReportProfileCount();
-        return;
-    }
-    if (Arg(1) <= 0) {
-        ReportError("Paramétre strictement positif !");
-        return;
-    }
-    EtirStatement(Arg(1), Arg(2));
-}
-
-void Eti(uint8_t code)
-{
-    if (Arg(1) == Arg(2)) {
-        ReportError("Paramètres invalides");
-        return;
-    }
-    if (gScene.PointCount < 3) {
-        ReportProfileCount();
-        return;
-    }
-    EtiStatement(AxisOf(code), Arg(1), Arg(2), Arg(3));
-}
-
-void Pt()
-{
-    if (gScene.PointCount >= kMaxProfilePoints) {
-        ReportError("Trop de points");
-        return;
-    }
-    if (gRun.ArgCount < 2) {
-        ReportError("L'instruction Pt(); nécessite au moins 2 arguments !");
-        return;
-    }
-    PtStatement(Args(), gRun.ArgCount);
-}
-
 // Returns false when the rest of the line is to be skipped (IfU).
 bool Execute(uint8_t code)
 {
@@ -193,9 +144,9 @@ bool Execute(uint8_t code)
     case kOblong: OblongStatement(Arg(1), Arg(2)); break;
     case kCone: ConeStatement(Arg(1), Arg(2), Arg(3), run.ArgCount); break;
     case kSph: SphStatement(Arg(1), Arg(2)); break;
-    case kPt: Pt(); break;
+    case kPt: PtStatement(Args(), run.ArgCount); break;
     case kPar: ParStatement(Arg(1), Arg(2), Arg(3)); break;
-    case kEtir: Etir(); break;
+    case kEtir: EtirStatement(Arg(1), Arg(2)); break;
     case kFace: FaceStatement(Args(), run.ArgCount); break;
     case kRota:
         ApplyToGroup(Placement::Rotate, 'X', Arg(3));
@@ -212,13 +163,8 @@ bool Execute(uint8_t code)
     case kFusion: CombineGroup(kOpFusion); break;
     case kCoupe: CombineGroup(kOpCoupe); break;
     case kInter: CombineGroup(kOpInter); break;
-    case kEtiX: case kEtiY: case kEtiZ: Eti(code); break;
-    case kRevo: case kRevX: case kRevY: case kRevZ:
-        if (gScene.PointCount == 0)
-            ReportError("Contour invalide");
-        else
-            RevolutionStatement(code == kRevo ? 'Z' : AxisOf(code));
-        break;
+    case kEtiX: case kEtiY: case kEtiZ: EtiStatement(AxisOf(code), Arg(1), Arg(2), Arg(3)); break;
+    case kRevo: case kRevX: case kRevY: case kRevZ: RevolutionStatement(code == kRevo ? 'Z' : AxisOf(code)); break;
     case kPyra: PyramidStatement('Z', Args(), run.ArgCount); break;
     case kPyrX: case kPyrY: case kPyrZ: PyramidStatement(AxisOf(code), Args(), run.ArgCount); break;
     case kCouleur: CouleurStatement(Arg(1)); break;

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <iterator>
 
 #include "host/host.h"
 #include "script/encoding.h"
@@ -12,33 +13,116 @@
 
 static_assert(KeywordTable.size() == 4 * kKeywordCount);
 
-bool IsPrimitive(uint8_t code)
+namespace {
+// What a keyword is, besides its slot. A primitive opens a group of shapes and a combination statement closes
+// it; a list statement reads its arguments before it runs; a Profile statement keeps the Profile that every
+// other statement empties; an assignment's argument is read whole (its ")" before ";" is not dropped).
+enum class Group : uint8_t { None, Opens, Closes };
+using enum Group;
+
+struct KeywordProperties {
+    std::string_view key;
+    uint8_t code;
+    Group group;
+    bool list;
+    bool profile;
+    bool assignment;
+};
+
+// clang-format off
+constexpr KeywordProperties kKeywordProperties[] = {
+    // key   code       group   list   profile assignment
+    {"TX**", kTx,       None,   true,  false, false},
+    {"TY**", kTy,       None,   true,  false, false},
+    {"TZ**", kTz,       None,   true,  false, false},
+    {"RX**", kRx,       None,   true,  false, false},
+    {"RY**", kRy,       None,   true,  false, false},
+    {"RZ**", kRz,       None,   true,  false, false},
+    {"CYL*", kCyl,      Opens,  true,  false, false},
+    {"NS**", kNs,       None,   false, false, false},
+    {"BORG", kBorgne,   Opens,  true,  false, false},
+    {"ARBR", kArbre,    Opens,  true,  false, false},
+    {"POLY", kPoly,     None,   true,  true,  false},
+    {"ELLI", kEllipse,  None,   true,  true,  false},
+    {"CERC", kCercle,   None,   true,  true,  false},
+    {"OBLO", kOblong,   None,   true,  true,  false},
+    {"CONE", kCone,     Opens,  true,  false, false},
+    {"SPH*", kSph,      Opens,  true,  false, false},
+    {"SOLE", kSole,     None,   true,  false, false},
+    {"VUE*", kVue,      None,   true,  false, false},
+    {"PT**", kPt,       None,   true,  true,  false},
+    {"ECHE", kEchelle,  None,   true,  false, false},
+    {"PAR*", kPar,      Opens,  true,  false, false},
+    {"ETIR", kEtir,     Opens,  true,  false, false},
+    {"DEBU", kDebu,     None,   false, false, false},
+    {"FACE", kFace,     None,   true,  true,  false},
+    {"CENT", kCent,     None,   true,  false, false},
+    {"CAVA", kCava,     None,   false, false, false},
+    {"ROTA", kRota,     None,   true,  false, false},
+    {"PIEC", kPiece,    None,   true,  false, false},
+    {"ANIM", kAnim,     None,   true,  false, false},
+    {"MANU", kManu,     Opens,  false, false, false},
+    {"ATAN", kAtan,     None,   true,  false, false},
+    {"SAUV", kSauv,     None,   false, false, false},
+    {"FUSI", kFusion,   Closes, false, false, false},
+    {"COUP", kCoupe,    Closes, false, false, false},
+    {"INTE", kInter,    Closes, false, false, false},
+    {"ETIX", kEtiX,     Opens,  true,  false, false},
+    {"ETIY", kEtiY,     Opens,  true,  false, false},
+    {"ETIZ", kEtiZ,     Opens,  true,  false, false},
+    {"REVO", kRevo,     Opens,  false, false, false},
+    {"PYRA", kPyra,     Opens,  true,  false, false},
+    {"REVX", kRevX,     Opens,  false, false, false},
+    {"REVY", kRevY,     Opens,  false, false, false},
+    {"REVZ", kRevZ,     Opens,  false, false, false},
+    {"PYRX", kPyrX,     Opens,  true,  false, false},
+    {"PYRY", kPyrY,     Opens,  true,  false, false},
+    {"PYRZ", kPyrZ,     Opens,  true,  false, false},
+    {"PLAN", kPlan,     None,   true,  false, false},
+    {"COUL", kCouleur,  None,   true,  false, false},
+    {"****", kEmpty,    None,   false, false, false},
+    {"V***", kAssignV,  None,   false, false, true },
+    {"W***", kAssignW,  None,   false, false, true },
+    {"R***", kAssignR,  None,   false, false, true },
+    {"S***", kAssignS,  None,   false, false, true },
+    {"T***", kAssignT,  None,   false, false, true },
+    {"***M", kFiller,   None,   false, false, false},
+    {"A***", kAssignA,  None,   false, false, true },
+    {"IFU*", kIfU,      None,   true,  false, false},
+    {"SYMX", kSymXY,    None,   false, false, false},
+    {"SYMY", kSymYZ,    None,   false, false, false},
+    {"SYMZ", kSymZX,    None,   false, false, false},
+    {"EULE", kEuler,    None,   true,  false, false},
+};
+// clang-format on
+
+static_assert(std::size(kKeywordProperties) == kKeywordCount);
+
+// Each row stands in its keyword's slot: reordering the codes or the table breaks the build, never a keyword.
+constexpr bool RowsMatchTheirSlots()
 {
-    switch (code) {
-    case kCyl: case kBorgne: case kArbre: case kCone: case kSph: case kPar: case kEtir: case kManu: return true;
-    default: return code >= kEtiX && code <= kPyrZ;
+    for (int i = 0; i < kKeywordCount; ++i) {
+        const KeywordProperties& row = kKeywordProperties[i];
+        if (row.code != i + 1 || row.key != KeywordTable.substr(static_cast<size_t>(i) * 4, 4)) return false;
     }
+    return true;
 }
+static_assert(RowsMatchTheirSlots());
 
-bool IsCombination(uint8_t code) { return code == kFusion || code == kCoupe || code == kInter; }
+// Codes outside the table (0 before the first lookup) have no property.
+constexpr KeywordProperties kNoKeyword{"", 0, None, false, false, false};
 
-bool IsProfileStatement(uint8_t code)
+const KeywordProperties& PropertiesOf(uint8_t code)
 {
-    return (code >= kPoly && code <= kOblong) || code == kPt || code == kFace;
+    return code >= 1 && code <= kKeywordCount ? kKeywordProperties[code - 1] : kNoKeyword;
 }
+}  // namespace
 
-bool IsListStatement(uint8_t code)
-{
-    if (code >= kTx && code <= kCyl) return true;
-    if (code >= kBorgne && code <= kEtir) return true;
-    switch (code) {
-    case kFace: case kCent: case kRota: case kPiece: case kAnim: case kAtan: case kEtiX: case kEtiY: case kEtiZ:
-    case kPyra: case kPlan: case kCouleur: case kIfU: case kEuler: return true;
-    default: return code >= kPyrX && code <= kPyrZ;
-    }
-}
-
-bool IsAssignment(uint8_t code) { return (code >= kAssignV && code <= kAssignT) || code == kAssignA; }
+bool IsPrimitive(uint8_t code) { return PropertiesOf(code).group == Opens; }
+bool IsCombination(uint8_t code) { return PropertiesOf(code).group == Closes; }
+bool IsProfileStatement(uint8_t code) { return PropertiesOf(code).profile; }
+bool IsListStatement(uint8_t code) { return PropertiesOf(code).list; }
+bool IsAssignment(uint8_t code) { return PropertiesOf(code).assignment; }
 
 std::string_view KeywordKey(uint8_t code) { return KeywordTable.substr(static_cast<size_t>(code - 1) * 4, 4); }
 

@@ -1,5 +1,5 @@
-// The statement menus' 36 templates with their two hint texts, and the insertion of a template after the
-// statement in which the caret stands.
+// The statement menus' 36 templates with their two hint texts and the separators between their families, and
+// the insertion of a template after the statement in which the caret stands.
 #pragma once
 
 #include <string>
@@ -8,6 +8,7 @@
 struct TemplateItem {
     std::string_view menu;
     std::string_view item;
+    bool separatorBefore;  // the item starts a family of its menu
     std::string_view upperHint;
     std::string_view lowerHint;
     std::string_view text;
