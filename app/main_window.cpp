@@ -105,9 +105,8 @@ void TForm1::FormCreate()
 {
     host_->AttachMainWindow(this);
     // The core's start-up: scale 3, "Contour" in the wire frame, light, cavalier settings, the facet table
-    // with its axis triad, the palette.
+    // with its axis triad, the palette, no file.
     StartCore(host_);
-    gShell = ShellState{};
     ResetDocument();
     RichEdit1->ReplaceLine(1, QString());
     RichEdit1->ReplaceLine(0, QString());

@@ -45,8 +45,6 @@ protected:
     {
         CoreTest::SetUp();
         gDepth.depthEpsilon = 10;
-        gDepth.saturationShown = false;
-        gView.historyPiece = 0;
     }
 };
 
@@ -219,13 +217,6 @@ TEST_F(CombinationTest, AdvanceLineKeepsTheResultsAndTakesTheSpanRange)
 // Pictures through the whole scan conversion, with the view matrix applied by hand.
 class CombinedPictureTest : public CoreTest {
 protected:
-    void SetUp() override
-    {
-        CoreTest::SetUp();
-        gView.historyPiece = 0;
-        gDepth.saturationShown = false;
-    }
-
     // Runs the script and prepares a frame seen with the given angles at scale 4, cavalier off; the facets of
     // shape s get the colour code 10 s.
     void Prepare(const std::vector<std::string>& script, float longitude, float latitude)

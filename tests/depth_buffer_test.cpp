@@ -87,8 +87,6 @@ protected:
     {
         CoreTest::SetUp();
         gView.panY = 1012;  // positions are then the rounded heights
-        gView.historyPiece = 0;
-        gDepth.saturationShown = false;
     }
 };
 

@@ -13,7 +13,6 @@ protected:
     void SetUp() override
     {
         CoreTest::SetUp();
-        gShell = ShellState{};
         SelectDisplayItem(kRenduContItem);
         gView.cavalier = false;
         gView.showAxes = false;

@@ -15,8 +15,6 @@ protected:
     {
         CoreTest::SetUp();
         gRun.scriptOk = true;  // as inside a run, so that errors are reported
-        gScene.PointCount = 0;
-        SetSegmentCount(32);
     }
 
     static void ExpectPoint(int k, float x, float y)

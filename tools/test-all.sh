@@ -1,15 +1,25 @@
 #!/usr/bin/env bash
 # Installs what the build needs (Debian 12), builds Sivek and runs every test twice: in a release build and
-# under AddressSanitizer and UndefinedBehaviorSanitizer.
+# under AddressSanitizer and UndefinedBehaviorSanitizer. Each build also runs the GoogleTest suite in one
+# process in a random order, so that a test that leans on what an earlier one left behind fails; the seed is
+# printed, and SIVEK_TEST_SEED=N repeats an order.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/install-deps.sh
 
 jobs=$(nproc)
+seed=${SIVEK_TEST_SEED:-$((RANDOM + 1))}
+shuffled() {
+  echo "GoogleTest in one process, shuffled with seed $seed (SIVEK_TEST_SEED=$seed repeats it)"
+  "$1/sivek_tests" --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1
+}
+
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DSIVEK_WERROR=ON
 cmake --build build/release -j"$jobs"
 ctest --test-dir build/release --output-on-failure -j"$jobs"
+shuffled build/release
 
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DSIVEK_SANITIZE=ON -DSIVEK_BENCHMARKS=OFF -DSIVEK_WERROR=ON
 cmake --build build/sanitize -j"$jobs"
 ctest --test-dir build/sanitize --output-on-failure -j"$jobs"
+shuffled build/sanitize
