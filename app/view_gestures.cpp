@@ -81,6 +81,7 @@ bool ViewGestures::MousePress(QMouseEvent* event)
 {
     form_->Image1->setFocus(Qt::MouseFocusReason);
     if (drag_ != Drag::None) return true;
+    FlushPending();
     switch (event->button()) {
         case Qt::LeftButton:
             drag_ = Drag::Turn;
@@ -125,6 +126,7 @@ bool ViewGestures::MouseMove(QMouseEvent* event)
         targetPanX_ = panXAtPress_ + dx;
         targetPanY_ = panYAtPress_ + dy;
     }
+    pendingDrag_ = drag_;
     const int64_t delay = PaceMotion(&pacer_, clock_.elapsed());
     if (delay != kNoNewRedraw) frameTimer_.start(static_cast<int>(delay));
     return true;
@@ -133,14 +135,19 @@ bool ViewGestures::MouseMove(QMouseEvent* event)
 bool ViewGestures::MouseRelease(QMouseEvent* event)
 {
     if (drag_ == Drag::None || event->button() != dragButton_) return drag_ != Drag::None;
-    if (pacer_.pending) {
-        frameTimer_.stop();
-        DrawPending();
-    }
+    // A redraw still waiting shows the release's position at the end of its frame.
     drag_ = Drag::None;
     dragButton_ = Qt::NoButton;
     ShowIdleCursor();
     return true;
+}
+
+// The last drag's view is drawn before another gesture starts from it.
+void ViewGestures::FlushPending()
+{
+    if (!pacer_.pending) return;
+    frameTimer_.stop();
+    DrawPending();
 }
 
 void ViewGestures::DrawPending()
@@ -149,14 +156,14 @@ void ViewGestures::DrawPending()
     const ViewAngles angles = targetAngles_;
     const int panX = targetPanX_;
     const int panY = targetPanY_;
-    if (drag_ == Drag::Turn)
+    if (pendingDrag_ == Drag::Turn)
         form_->ApplyViewAngles(angles.longitude, angles.latitude, angles.roll);
     else
         form_->PanClick(panX - gView.panX, panY - gView.panY);
     ++dragRedraws_;
     MarkDrawn(&pacer_, clock_.elapsed());
     // Motions handled inside the redraw (a message box's own event loop) are drawn in the next frame.
-    if (drag_ != Drag::None && (!SameAngles(angles, targetAngles_) || panX != targetPanX_ || panY != targetPanY_)) {
+    if (!SameAngles(angles, targetAngles_) || panX != targetPanX_ || panY != targetPanY_) {
         const int64_t delay = PaceMotion(&pacer_, clock_.elapsed());
         if (delay != kNoNewRedraw) frameTimer_.start(static_cast<int>(delay));
     }
@@ -166,6 +173,7 @@ bool ViewGestures::Wheel(QWheelEvent* event)
 {
     const int delta = event->angleDelta().y();
     if (delta == 0) return true;
+    FlushPending();
     const bool fine = event->modifiers() & Qt::ControlModifier;
     const QPoint at = event->position().toPoint();
     const PanAndScale zoomed =
@@ -180,6 +188,7 @@ bool ViewGestures::Wheel(QWheelEvent* event)
 bool ViewGestures::Key(QKeyEvent* event)
 {
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    FlushPending();
     switch (event->key()) {
         case Qt::Key_Left:
             form_->PanClick(-kPanStep, 0);

@@ -21,8 +21,9 @@ public:
     // Watches the window's picture and the keys that the window's controls leave unused.
     explicit ViewGestures(TForm2* form);
 
-    // Redraws made by drags so far.
+    // Redraws made by drags so far, and whether one is waiting for the end of its frame.
     int DragRedraws() const { return dragRedraws_; }
+    bool RedrawWaiting() const { return pacer_.pending; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -35,11 +36,13 @@ private:
     bool MouseRelease(QMouseEvent* event);
     bool Wheel(QWheelEvent* event);
     bool Key(QKeyEvent* event);
+    void FlushPending();
     void DrawPending();
     void ShowIdleCursor();
 
     TForm2* form_;
     Drag drag_ = Drag::None;
+    Drag pendingDrag_ = Drag::None;  // what the waiting redraw shows
     Qt::MouseButton dragButton_ = Qt::NoButton;
     bool moved_ = false;  // the drag has gone past the start distance
     QPointF pressAt_;

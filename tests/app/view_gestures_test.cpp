@@ -42,18 +42,19 @@ void SendWheel(QWidget* widget, QPoint at, int notches, Qt::KeyboardModifiers mo
     QApplication::sendEvent(widget, &event);
 }
 
+ViewGestures* GesturesOf(TForm2& form) { return form.findChild<ViewGestures*>(); }
+
 // A drag from one point to another in steps of one pixel along each axis, without letting the event loop run
-// between the motions, as when motions arrive faster than the picture is drawn.
-void Drag(QWidget* widget, Qt::MouseButton button, QPoint from, QPoint to)
+// between the motions, as when motions arrive faster than the picture is drawn; then the frame's redraw.
+void Drag(TForm2& form, Qt::MouseButton button, QPoint from, QPoint to)
 {
-    QTest::mousePress(widget, button, Qt::NoModifier, from);
+    QTest::mousePress(form.Image1, button, Qt::NoModifier, from);
     const int steps = std::max(std::abs(to.x() - from.x()), std::abs(to.y() - from.y()));
     for (int i = 1; i <= steps; ++i)
-        QTest::mouseMove(widget, from + (to - from) * i / steps);
-    QTest::mouseRelease(widget, button, Qt::NoModifier, to);
+        QTest::mouseMove(form.Image1, from + (to - from) * i / steps);
+    QTest::mouseRelease(form.Image1, button, Qt::NoModifier, to);
+    QTRY_VERIFY(!GesturesOf(form)->RedrawWaiting());
 }
-
-ViewGestures* GesturesOf(TForm2& form) { return form.findChild<ViewGestures*>(); }
 }  // namespace
 
 class ViewGesturesTest : public QObject {
@@ -67,7 +68,7 @@ private slots:
         form.Button1->click();  // "Face"
         const int redrawsBefore = GesturesOf(form)->DragRedraws();
         // 40 pixels left and 30 down: the part turns 20 degrees to the left and tips 15 degrees forwards.
-        Drag(form.Image1, Qt::LeftButton, {600, 400}, {560, 430});
+        Drag(form, Qt::LeftButton, {600, 400}, {560, 430});
         QCOMPARE(Degrees(gView.longitude), 20.0f);
         QCOMPARE(Degrees(gView.latitude), 15.0f);
         QCOMPARE(gView.roll, 0.0f);
@@ -77,7 +78,7 @@ private slots:
         QCOMPARE(GesturesOf(form)->DragRedraws() - redrawsBefore, 1);
 
         // Dragging back up by 210 pixels in total passes below the part: the latitude wraps.
-        Drag(form.Image1, Qt::LeftButton, {560, 430}, {560, 220});
+        Drag(form, Qt::LeftButton, {560, 430}, {560, 220});
         QCOMPARE(Degrees(gView.latitude), 270.0f);
         QCOMPARE(BarsOf(form).p2, 18);  // as "Dessous"
     }
@@ -107,7 +108,7 @@ private slots:
         AppHarness app;
         TForm2& form = app.Drawing();
         form.Button1->click();
-        Drag(form.Image1, Qt::LeftButton, {600, 400}, {601, 401});
+        Drag(form, Qt::LeftButton, {600, 400}, {601, 401});
         QCOMPARE(gView.longitude, 0.0f);
         QCOMPARE(gView.latitude, 0.0f);
     }
@@ -119,10 +120,10 @@ private slots:
         app.SetLines(kCube);
         form.Button1->click();
         const int panX = gView.panX, panY = gView.panY;
-        Drag(form.Image1, Qt::MiddleButton, {300, 300}, {345, 280});
+        Drag(form, Qt::MiddleButton, {300, 300}, {345, 280});
         QCOMPARE(gView.panX, panX + 45);
         QCOMPARE(gView.panY, panY - 20);
-        Drag(form.Image1, Qt::RightButton, {300, 300}, {290, 330});
+        Drag(form, Qt::RightButton, {300, 300}, {290, 330});
         QCOMPARE(gView.panX, panX + 35);
         QCOMPARE(gView.panY, panY + 10);
         QVERIFY(BarsOf(form) == (Bars{0, 72, 72}));
