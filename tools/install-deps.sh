@@ -4,6 +4,8 @@ packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev l
 # The help: its compiler (chmcmd) and a viewer that xdg-open starts; the X tools and ImageMagick of the desktop
 # program's screenshot test.
 packages+=(fp-utils xchm xdg-utils x11-apps x11-utils imagemagick)
+# The end-to-end drag over the drawing window: the mouse driven by xdotool, under the openbox window manager.
+packages+=(xdotool openbox)
 # A script that needs more (the fuzz targets need clang) names it in extra_packages before sourcing this.
 packages+=("${extra_packages[@]}")
 missing=()
