@@ -1,6 +1,8 @@
 // The command-line front end: check, dump and render a script file headless.
 #include "cli/cli.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -31,6 +33,14 @@ ImageWriter WriterFor(const std::string& path)
     if (extension == ".jpg" || extension == ".jpeg") return WriteJpeg;
     if (extension == ".bmp") return WriteBmp;
     return nullptr;
+}
+
+// Both names lead to one file (the same name, a link or a hard link).
+bool SameFile(const std::string& first, const std::string& second)
+{
+    struct stat a {}, b {};
+    return stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
 }
 
 // A message box's text on one line.
@@ -134,12 +144,17 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
         err << usageError << '\n';
         return 2;
     }
+    if (options.command == CliCommand::Render && SameFile(options.file, options.output)) {
+        err << "sivek-cli: l'image remplacerait le script : " << options.output << '\n';
+        return 2;
+    }
     HeadlessHost host;
-    std::string readError;
-    if (!LoadScriptLines(options.file, &host.lines, &readError)) {
+    std::string readError, readWarning;
+    if (!LoadScriptLines(options.file, &host.lines, &readError, &readWarning)) {
         err << readError << '\n';
         return 2;
     }
+    if (!readWarning.empty()) err << readWarning << '\n';
     StartCore(&host);
     ApplyViewOptions(options);
     if (options.slider) {
@@ -164,5 +179,9 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
         }
     }
     SetHost(nullptr);
+    if (!out.flush()) {
+        err << "sivek-cli: impossible d'écrire la sortie standard\n";
+        return 2;
+    }
     return code;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "host/ask_number.h"
 #include "model/geometry.h"
 #include "render/shading.h"
 
@@ -14,6 +15,9 @@ constexpr std::string_view kUsage =
     "OUT.png|.jpg|.bmp [--mode NOM] [--view LON,LAT,ROLL | --standard VUE] [--scale S] [--pan X,Y] [--cavalier "
     "on|off] [--cavalier-k K] [--cavalier-alpha DEG] [--no-axes] [--fit] [--three-views] [--cut D[,D2,D3]] "
     "[--front yes|no] [--slider P]";
+
+// Far past any picture, and far from the ends of the integers that the drawing adds the offset to.
+constexpr int kMaxPan = 1'000'000;
 
 bool ParseFloat(std::string_view text, float* value)
 {
@@ -117,7 +121,8 @@ std::string ParseValueOption(std::string_view option, std::string_view value, Cl
     } else if (render && option == "--pan") {
         const std::vector<std::string_view> items = Items(value);
         int x = 0, y = 0;
-        if (items.size() != 2 || !ParseInteger(items[0], &x) || !ParseInteger(items[1], &y))
+        if (items.size() != 2 || !ParseInteger(items[0], &x) || !ParseInteger(items[1], &y) ||
+            x < -kMaxPan || x > kMaxPan || y < -kMaxPan || y > kMaxPan)
             return Invalid("décalage", value);
         o->panX = x;
         o->panY = y;
@@ -134,10 +139,13 @@ std::string ParseValueOption(std::string_view option, std::string_view value, Cl
     } else if (render && option == "--cut") {
         o->cuts.clear();
         for (const std::string_view item : Items(value)) {
+            float depth = 0;
             if (item.empty())
                 o->cuts.emplace_back(std::nullopt);
-            else
+            else if (ReadNumber(item, &depth) && std::isfinite(depth))
                 o->cuts.emplace_back(std::string(item));
+            else
+                return Invalid("plan de coupe", value);
         }
     } else if (render && option == "--front") {
         bool front = false;

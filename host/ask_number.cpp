@@ -7,12 +7,9 @@
 #include "host/host.h"
 #include "script/runner.h"
 
-namespace {
-// A decimal number with an optional sign and exponent, and nothing else. The separator is "." or, as French
-// is typed, one "," in a number without ".".
-bool ReadNumber(const std::string& typed, float* value)
+bool ReadNumber(std::string_view typed, float* value)
 {
-    std::string text = typed;
+    std::string text(typed);
     const size_t comma = text.find(',');
     if (comma != std::string::npos && text.find(',', comma + 1) == std::string::npos &&
         text.find('.') == std::string::npos)
@@ -26,7 +23,7 @@ bool ReadNumber(const std::string& typed, float* value)
         const char c = text[i];
         if (!((c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'e' || c == 'E')) return false;
     }
-    const std::string number = text.substr(start, end - start);
+    const std::string number(text.substr(start, end - start));
     char* stop = nullptr;
     const double parsed = std::strtod(number.c_str(), &stop);
     if (stop != number.c_str() + number.size()) return false;
@@ -34,6 +31,7 @@ bool ReadNumber(const std::string& typed, float* value)
     return true;
 }
 
+namespace {
 bool IsBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 }  // namespace
 

@@ -13,4 +13,8 @@ struct NumberAnswer {
     float value;
 };
 
+// A decimal number with an optional sign and exponent, and blanks around it: the answers the prompt takes as
+// numbers. The separator is "." or, as French is typed, one "," in a number without ".".
+bool ReadNumber(std::string_view text, float* value);
+
 NumberAnswer AskNumber(std::string_view prompt, float min, float max, float current);

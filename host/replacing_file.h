@@ -1,6 +1,7 @@
 // Writing a file whole or not at all: the content goes to a temporary file beside the target, is flushed to
 // disk and renamed into place, so a failed write leaves neither a partial file nor a damaged earlier one.
-// A folder or a device is refused; through a symbolic link the file it points to is replaced.
+// A folder, a device, a read-only file and a link to nothing are refused; through a symbolic link the file
+// it points to is replaced, keeping its owner and permissions where we may.
 #pragma once
 
 #include <cstdio>

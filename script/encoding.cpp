@@ -1,6 +1,7 @@
 // Text conversions between UTF-8 and Windows-1252, and plain-text script files.
 #include "script/encoding.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -132,26 +133,29 @@ bool IsValidUtf8(std::string_view bytes)
 
 std::vector<std::string> PlainTextLines(std::string_view bytes)
 {
-    std::string text;
-    if (IsValidUtf8(bytes)) {
-        if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-        text = bytes;
-    } else {
-        text.reserve(bytes.size() * 2);
-        AppendWindows1252AsUtf8(bytes, &text);
-    }
+    const bool utf8 = IsValidUtf8(bytes);
+    if (utf8 && bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+    // Counted first, so that the table is allocated once and a file of too many lines costs nothing.
+    size_t count = 0;
+    for (size_t i = 0; i < bytes.size(); ++i)
+        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))) ++count;
+    if (!bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r') ++count;
     std::vector<std::string> lines;
+    lines.reserve(std::min(count, kMaxTextLines + 1));
     size_t start = 0;
-    size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] == '\n' || text[i] == '\r') {
-            lines.emplace_back(text, start, i - start);
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            start = ++i;
-        } else {
-            ++i;
-        }
+    const auto add = [&](size_t end) {
+        const std::string_view line = bytes.substr(start, end - start);
+        if (utf8)
+            lines.emplace_back(line);
+        else
+            AppendWindows1252AsUtf8(line, &lines.emplace_back());
+    };
+    for (size_t i = 0; i < bytes.size() && lines.size() <= kMaxTextLines; ++i) {
+        if (bytes[i] != '\n' && bytes[i] != '\r') continue;
+        add(i);
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        start = i + 1;
     }
-    if (start < text.size()) lines.emplace_back(text, start, text.size() - start);
+    if (start < bytes.size() && lines.size() <= kMaxTextLines) add(bytes.size());
     return lines;
 }

@@ -23,5 +23,8 @@ void AppendUtf8(char32_t c, std::string* out);
 size_t CharacterCount(std::string_view utf8);
 bool IsValidUtf8(std::string_view bytes);
 // The lines of a plain-text file: UTF-8 when it decodes as UTF-8 (a BOM is dropped), Windows-1252
-// otherwise; LF, CR LF and CR end a line, and a final line break does not start another line.
+// otherwise; LF, CR LF and CR end a line, and a final line break does not start another line. Past
+// kMaxTextLines it stops after one line more, so that the caller sees the file is too long.
 std::vector<std::string> PlainTextLines(std::string_view bytes);
+// The most lines a script file may hold: far beyond any drawing, and still within what the editor shows.
+inline constexpr size_t kMaxTextLines = 1'000'000;

@@ -120,16 +120,22 @@ class RtfTextReader {
 public:
     RtfTextReader(std::string_view bytes, std::vector<std::string>* lines) : in_(bytes), lines_(lines) {}
 
-    void Read()
+    // False when part of the text may be missing: the file ends inside a group (binary data that runs past
+    // the end included), or all its lines lie in a destination that holds no text.
+    bool Read()
     {
         lines_->clear();
-        while (pos_ < in_.size()) {
+        bool closed = false;
+        while (pos_ < in_.size() && lines_->size() <= kMaxTextLines) {
             const char c = in_[pos_++];
             if (c == '{') {
                 ++depth_;
                 fallback_ = 0;
             } else if (c == '}') {
-                if (!CloseGroup()) break;
+                if (!CloseGroup()) {
+                    closed = true;
+                    break;
+                }
             } else if (c == '\\') {
                 ReadControl();
             } else if (c == '\r' || c == '\n') {
@@ -141,6 +147,9 @@ public:
         }
         FlushSurrogate();
         if (!line_.empty()) lines_->push_back(std::move(line_));
+        // Too many lines is the caller's to report.
+        if (lines_->size() > kMaxTextLines) return true;
+        return closed && !(skippedLineBreaks_ && std::ranges::all_of(*lines_, [](const std::string& line) { return line.empty(); }));
     }
 
 private:
@@ -158,6 +167,7 @@ private:
     int fallback_ = 0;  // characters still to skip after a \u
     char32_t highSurrogate_ = 0;
     std::string line_;
+    bool skippedLineBreaks_ = false;  // a destination that is skipped held line breaks
 
     // False once the outermost group is closed: what follows is not part of the document.
     bool CloseGroup()
@@ -314,7 +324,10 @@ private:
 
     void EndLine()
     {
-        if (skipDepth_ != 0) return;
+        if (skipDepth_ != 0) {
+            skippedLineBreaks_ = true;
+            return;
+        }
         FlushSurrogate();
         lines_->push_back(std::move(line_));
         line_.clear();
@@ -372,9 +385,10 @@ std::string WriteRtf(const RtfDocument& document)
     return out;
 }
 
-bool ReadRtfLines(std::string_view bytes, std::vector<std::string>* lines)
+bool ReadRtfLines(std::string_view bytes, std::vector<std::string>* lines, bool* complete)
 {
     if (!bytes.starts_with("{\\rtf")) return false;
-    RtfTextReader(bytes, lines).Read();
+    const bool whole = RtfTextReader(bytes, lines).Read();
+    if (complete != nullptr) *complete = whole;
     return true;
 }

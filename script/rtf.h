@@ -20,5 +20,7 @@ struct RtfDocument {
 };
 
 std::string WriteRtf(const RtfDocument& document);
-// False when bytes do not hold RTF (the caller then reads them as plain text).
-bool ReadRtfLines(std::string_view bytes, std::vector<std::string>* lines);
+// False when bytes do not hold RTF (the caller then reads them as plain text). *complete (when not null)
+// says whether the whole text was read: a damaged file may give only part of it. Past kMaxTextLines it
+// stops after one line more, as PlainTextLines does.
+bool ReadRtfLines(std::string_view bytes, std::vector<std::string>* lines, bool* complete = nullptr);

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "host/replacing_file.h"
 #include "script/encoding.h"
@@ -24,7 +25,8 @@ std::string TooLarge(const std::string& path) { return "Fichier trop volumineux 
 
 bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* error)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: opening a FIFO would otherwise wait for a writer before its type could be checked.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         *error = "Impossible de lire " + path + " : " + std::strerror(errno);
         return false;
@@ -74,11 +76,30 @@ bool WriteBytes(const void* content, FILE* file, WriteFailure* failure)
 }
 }  // namespace
 
-bool LoadScriptLines(const std::string& path, std::vector<std::string>* lines, std::string* error)
+bool LoadScriptLines(const std::string& path, std::vector<std::string>* lines, std::string* error,
+                     std::string* warning)
 {
-    std::string bytes;
-    if (!ReadWholeFile(path, &bytes, error)) return false;
-    if (!ReadRtfLines(bytes, lines)) *lines = PlainTextLines(bytes);
+    // Read aside, so that a file refused half-way leaves the caller's lines as they were.
+    std::vector<std::string> read;
+    bool complete = true;
+    try {
+        std::string bytes;
+        if (!ReadWholeFile(path, &bytes, error)) return false;
+        if (!ReadRtfLines(bytes, &read, &complete)) read = PlainTextLines(bytes);
+    } catch (const std::bad_alloc&) {
+        *error = "Mémoire insuffisante pour lire " + path;
+        return false;
+    }
+    if (read.size() > kMaxTextLines) {
+        *error = "Trop de lignes (plus de " + std::to_string(kMaxTextLines) + ") : " + path;
+        return false;
+    }
+    lines->swap(read);
+    if (warning != nullptr)
+        *warning = complete ? std::string()
+                            : "Le fichier " + path +
+                                  " est endommagé et n'a été lu qu'en partie : l'enregistrer sous le même nom "
+                                  "remplacerait son texte complet.";
     return true;
 }
 

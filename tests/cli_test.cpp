@@ -1,14 +1,22 @@
 // sivek-cli check and dump: output, exit codes and the options that set the view and the slider.
 #include "cli/cli.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -29,6 +37,12 @@ protected:
                ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
     }
     void TearDown() override { std::remove(path.c_str()); }
+
+    std::string ReadScript()
+    {
+        std::ifstream file(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
 
     void WriteScript(const std::string& text)
     {
@@ -107,6 +121,15 @@ TEST_F(CliTest, BadUseAndUnreadableFilesExitWithTwo)
         {"check", path, "--slider", "x"},
         {"check", ::testing::TempDir() + "does_not_exist.cad"},
         {"check", ::testing::TempDir()},
+        {"render", path, "-o", path + ".png", "--cut", "abc"},
+        {"render", path, "-o", path + ".png", "--cut", "nan"},
+        {"render", path, "-o", path + ".png", "--three-views", "--cut", "1,1.5.5,"},
+        {"render", path, "-o", path + ".png", "--cut", "inf"},
+        {"render", path, "-o", path + ".png", "--pan", "-2147483648,0"},
+        {"render", path, "-o", path + ".png", "--pan", "0,1000001"},
+        // the picture would replace the script
+        {"render", path, "-o", path},
+        {"render", path, "-o", ::testing::TempDir() + "/./" + path.substr(::testing::TempDir().size())},
     };
     for (const auto& use : uses) {
         const CliResult r = Cli(use);
@@ -114,6 +137,92 @@ TEST_F(CliTest, BadUseAndUnreadableFilesExitWithTwo)
         EXPECT_TRUE(r.out.empty());
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
+    EXPECT_EQ(ReadScript(), "Fusion;\n");
+    // An empty item still cancels its prompt, and a number in the prompt's own form is taken.
+    EXPECT_EQ(Cli({"render", path, "-o", path + ".bmp", "--three-views", "--cut", ",, 2.5e1 "}).code, 0);
+    std::remove((path + ".bmp").c_str());
+}
+
+// What is read of a damaged file is run, and the user is told that part of the file is missing.
+TEST_F(CliTest, ADamagedRtfFileRunsWithAWarning)
+{
+    WriteScript("{\\rtf1{\\fonttbl{\\f0 Arial;}Cyl(5,10);\\par Fusion;\\par}");
+    const CliResult r = Cli({"check", path});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "Sivek Vue(0,0,0), Echelle=3, 0 Formes, 0 facettes, U=0\n");
+    EXPECT_EQ(r.err, "Le fichier " + path +
+                         " est endommagé et n'a été lu qu'en partie : l'enregistrer sous le même nom remplacerait "
+                         "son texte complet.\n");
+}
+
+// Standard output that cannot take the text (a full disk): the command fails instead of claiming success.
+TEST_F(CliTest, AFailedWriteOnTheOutputExitsWithTwo)
+{
+    struct FullBuffer : std::streambuf {
+        int overflow(int) override { return traits_type::eof(); }
+    };
+    WriteScript("Cyl(5,10);\nFusion;\n");
+    for (const char* command : {"check", "dump"}) {
+        FullBuffer full;
+        std::ostream out(&full);
+        std::ostringstream err;
+        const char* argv[] = {"sivek-cli", command, path.c_str()};
+        EXPECT_EQ(RunCli(3, argv, out, err), 2) << command;
+        EXPECT_EQ(err.str(), "sivek-cli: impossible d'écrire la sortie standard\n");
+    }
+    for (const char* command : {"check", "dump"}) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        const char* argv[] = {SIVEK_CLI_PATH, command, path.c_str(), nullptr};
+        pid_t child = 0;
+        ASSERT_EQ(posix_spawn(&child, SIVEK_CLI_PATH, &actions, nullptr, const_cast<char**>(argv), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << command << " " << status;
+    }
+}
+
+// Hostile files under a 200 MB address limit: each ends with 0, 1 or 2 and at most a line on stderr, never
+// with a signal. The sanitizers' shadow memory does not fit in such a limit, so their build skips this.
+TEST_F(CliTest, HostileFilesEndCleanlyUnderAMemoryLimit)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer needs more address space than the limit";
+#endif
+    std::string statements;
+    while (statements.size() < (60u << 20)) statements += "Cyl(5,10);Tx(1);Fusion; Cyl(5,10);Tx(1);Fusion;\n";
+    std::string pars = "{\\rtf1 ";
+    while (pars.size() < (30u << 20)) pars += "\\par ";
+    const std::string files[] = {std::string(64u << 20, 'x'), statements, pars + "}", std::string(64u << 20, '\n'),
+                                 std::string(64u << 20, '\x80')};
+    const std::string errors = path + ".err";
+    for (const std::string& bytes : files) {
+        WriteScript(bytes);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const rlimit memory{200u << 20, 200u << 20};
+            setrlimit(RLIMIT_AS, &memory);
+            const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(err, STDERR_FILENO);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, STDOUT_FILENO);
+            const char* argv[] = {SIVEK_CLI_PATH, "check", path.c_str(), nullptr};
+            execv(SIVEK_CLI_PATH, const_cast<char**>(argv));
+            _exit(127);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        std::ifstream in(errors);
+        const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_TRUE(WIFEXITED(status)) << status << " " << bytes.substr(0, 20) << "\n" << err;
+        EXPECT_LE(WEXITSTATUS(status), 2) << err;
+        EXPECT_LE(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
+    std::remove(errors.c_str());
 }
 
 }  // namespace

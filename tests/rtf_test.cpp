@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "script/encoding.h"
+
 namespace {
 
 // One run per line, in the colour and weight the syntax colouring would give a statement.
@@ -193,6 +195,50 @@ TEST(RtfTest, HostileDocumentsAreReadInOnePass)
     size_t total = 0;
     for (const std::string& line : lines) total += line.size();
     EXPECT_LE(total, 3 * noise.size());
+}
+
+// A damaged file says so, so that the part read is not saved over the whole; a sound one reads complete.
+TEST(RtfTest, ADamagedDocumentIsReportedAsReadInPart)
+{
+    const std::string ours = WriteRtf(Document({"Cyl(5,5);", "Fusion;"}));
+    struct Case {
+        std::string rtf;
+        bool complete;
+    };
+    const Case cases[] = {
+        {ours, true},
+        {ours + "\r\n\r\n", true},
+        {"{\\rtf1{\\fonttbl{\\f0 Arial;}}}", true},
+        {"{\\rtf1 a}b\\par c", true},
+        {"{\\rtf1{\\header x\\par}Cyl(5,5);\\par}", true},
+        {ours.substr(0, ours.size() - 3), false},
+        {"{\\rtf1{\\fonttbl{\\f0 Arial;}Cyl(5,5);\\par Fusion;\\par}", false},
+        {"{\\rtf1{\\*\\bidule Cyl(5,5);\\par Fusion;\\par}}\r\n", false},
+        {"{\\rtf1{\\fonttbl Cyl(5,5);\\par Fusion;\\par}}", false},
+        {"{\\rtf1 Cyl(5,5);\\par\\bin99999999 Fusion;\\par}", false},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines;
+        bool complete = !c.complete;
+        EXPECT_TRUE(ReadRtfLines(c.rtf, &lines, &complete));
+        EXPECT_EQ(complete, c.complete) << c.rtf;
+    }
+}
+
+// Past the line limit the readers stop one line after it, whatever the file's size.
+TEST(RtfTest, ReadersStopOneLinePastTheLimit)
+{
+    std::string pars = "{\\rtf1 ";
+    std::string newlines;
+    for (size_t i = 0; i < kMaxTextLines + 100; ++i) {
+        pars += "\\par ";
+        newlines += '\n';
+    }
+    std::vector<std::string> lines;
+    ASSERT_TRUE(ReadRtfLines(pars, &lines));
+    EXPECT_EQ(lines.size(), kMaxTextLines + 1);
+    EXPECT_EQ(PlainTextLines(newlines).size(), kMaxTextLines + 1);
+    EXPECT_EQ(PlainTextLines(newlines.substr(100)).size(), kMaxTextLines);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,15 +17,29 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "host/replacing_file.h"
 #include "script/encoding.h"
 #include "script/rtf.h"
 #include "tests/file_support.h"
 
 extern char** environ;
+
+// Every change of the process-wide file mask is counted: in the threaded desktop program another thread may
+// create a file while it is changed, so saving must never touch it. The kernel does the work.
+namespace {
+int gUmaskCalls = 0;
+}
+extern "C" mode_t umask(mode_t mask) noexcept
+{
+    ++gUmaskCalls;
+    return static_cast<mode_t>(syscall(SYS_umask, mask));
+}
 
 namespace {
 
@@ -111,7 +126,8 @@ TEST_F(ScriptFileTest, SavedRtfLoadsBackToTheSameLines)
     EXPECT_EQ(Load(path), lines);
     EXPECT_EQ(Entries(folder), std::vector<std::string>{"bloc.CAD"});
 
-    // A new file gets the usual permissions; a replaced one keeps its own.
+    // A new file gets the usual permissions, without the mask ever being changed; a replaced one keeps its own.
+    EXPECT_EQ(gUmaskCalls, 0);
     const mode_t mask = umask(0);
     umask(mask);
     struct stat status {};
@@ -176,13 +192,14 @@ TEST_F(ScriptFileTest, LargeFilesLoadWhole)
 {
     // 50 MB of short statements, and one line of 10 MB: both open, line for line.
     const std::string many = folder + "/many.CAD";
+    const std::string line = "Cyl(5,10);Tx(1);Fusion; Cyl(5,10);Tx(1);Fusion; Cyl(5,10);Tx(1);Fusion;";
     std::string text;
     text.reserve(50u << 20);
-    while (text.size() < (50u << 20)) text += "Cyl(5,10);Tx(1);Fusion;\n";
+    while (text.size() < (50u << 20)) text += line + "\n";
     WriteFile(many, text);
     const std::vector<std::string> lines = Load(many);
-    EXPECT_EQ(lines.size(), text.size() / 24);
-    EXPECT_EQ(lines.back(), "Cyl(5,10);Tx(1);Fusion;");
+    EXPECT_EQ(lines.size(), text.size() / (line.size() + 1));
+    EXPECT_EQ(lines.back(), line);
 
     const std::string longLine = folder + "/long.CAD";
     WriteFile(longLine, std::string(10u << 20, 'x') + "\nFusion;\n");
@@ -217,6 +234,53 @@ TEST_F(ScriptFileTest, UnreadableFilesAreRefusedWithTheirReason)
     }
 }
 
+// As many lines as the editor takes open; one more is refused at once, however short the lines, plain text
+// or RTF.
+TEST_F(ScriptFileTest, TheLinesAreBoundedAsWellAsTheBytes)
+{
+    const std::string path = folder + "/lignes.CAD";
+    WriteFile(path, std::string(kMaxTextLines, '\n'));
+    EXPECT_EQ(Load(path).size(), kMaxTextLines);
+    const std::string tooMany = "Trop de lignes (plus de " + std::to_string(kMaxTextLines) + ") : " + path;
+    std::string pars = "{\\rtf1 ";
+    for (size_t i = 0; i <= kMaxTextLines; ++i) pars += "\\par ";
+    for (const std::string& bytes : {std::string(64u << 20, '\n'), std::string(kMaxTextLines, '\n') + "x", pars}) {
+        WriteFile(path, bytes);
+        std::vector<std::string> lines{"kept"};
+        std::string error;
+        EXPECT_FALSE(LoadScriptLines(path, &lines, &error));
+        EXPECT_EQ(error, tooMany);
+        EXPECT_EQ(lines, std::vector<std::string>{"kept"});
+    }
+}
+
+TEST_F(ScriptFileTest, ADamagedRtfFileLoadsWithAWarning)
+{
+    const std::string path = folder + "/abime.CAD";
+    const std::string whole = WriteRtf(Document({"Cyl(5,5);", "Fusion;"}));
+    struct Case {
+        std::string bytes;
+        bool warned;
+    };
+    const Case cases[] = {
+        {whole, false},
+        {"Cyl(5,5);\nFusion;", false},
+        {whole.substr(0, whole.size() - 5), true},
+        {"{\\rtf1{\\fonttbl{\\f0 Arial;}Cyl(5,5);\\par Fusion;\\par}", true},
+    };
+    for (const Case& c : cases) {
+        WriteFile(path, c.bytes);
+        std::vector<std::string> lines;
+        std::string error, warning = "none";
+        ASSERT_TRUE(LoadScriptLines(path, &lines, &error, &warning)) << error;
+        EXPECT_EQ(warning, c.warned ? "Le fichier " + path +
+                                          " est endommagé et n'a été lu qu'en partie : l'enregistrer sous le même "
+                                          "nom remplacerait son texte complet."
+                                    : "")
+            << c.bytes;
+    }
+}
+
 TEST_F(ScriptFileTest, AFailedSaveLeavesTheEarlierFileAndNoTemporary)
 {
     WriteFile(folder + "/keep.CAD", "earlier");
@@ -244,6 +308,123 @@ TEST_F(ScriptFileTest, AFailedSaveLeavesTheEarlierFileAndNoTemporary)
 
     EXPECT_EQ(Entries(folder), std::vector<std::string>{"keep.CAD"});
     EXPECT_EQ(ReadFile(path), "earlier");
+}
+
+TEST_F(ScriptFileTest, AFifoIsRefusedWithoutWaitingForAWriter)
+{
+    const std::string fifo = folder + "/p.CAD";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::promise<std::string> result;
+    std::future<std::string> error = result.get_future();
+    std::thread([&result, fifo] {
+        std::vector<std::string> lines;
+        std::string text;
+        LoadScriptLines(fifo, &lines, &text);
+        result.set_value(text);
+    }).detach();
+    if (error.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        // A writer that comes and goes lets the blocked reader end.
+        close(open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+        error.wait();
+        FAIL() << "the loader waited for a writer";
+    }
+    EXPECT_EQ(error.get(), "Impossible de lire " + fifo + " : ce n'est pas un fichier");
+}
+
+TEST_F(ScriptFileTest, ReadOnlyFilesAndBrokenLinksAreNotReplaced)
+{
+    const std::string kept = folder + "/garde.CAD";
+    WriteFile(kept, "earlier");
+    ASSERT_EQ(chmod(kept.c_str(), 0444), 0);
+    const std::string dangling = folder + "/perdu.CAD";
+    ASSERT_EQ(symlink((folder + "/absent.CAD").c_str(), dangling.c_str()), 0);
+    const std::string loop = folder + "/boucle.CAD";
+    ASSERT_EQ(symlink(loop.c_str(), loop.c_str()), 0);
+    struct Case {
+        std::string path;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {kept, std::strerror(EACCES)},
+        {dangling, "lien symbolique vers un fichier absent"},
+        {loop, std::strerror(ELOOP)},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(SaveScriptFile(c.path, "Fusion;", &error)) << c.path;
+        EXPECT_EQ(error, "Impossible d'écrire le fichier " + c.path + " : " + c.reason);
+    }
+    EXPECT_EQ(ReadFile(kept), "earlier");
+    struct stat status {};
+    ASSERT_EQ(lstat(dangling.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+    EXPECT_EQ(Entries(folder).size(), 3u);
+}
+
+TEST_F(ScriptFileTest, AReplacedFileKeepsItsOwnerAndModeButNoSetId)
+{
+    const std::string path = folder + "/bloc.CAD";
+    WriteFile(path, "earlier");
+    ASSERT_EQ(chmod(path.c_str(), 06754), 0);
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown(path.c_str(), 4321, 8765), 0);
+    }
+    std::string error;
+    ASSERT_TRUE(SaveScriptFile(path, "Fusion;", &error)) << error;
+    struct stat status {};
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0754u);
+    if (root) {
+        EXPECT_EQ(status.st_uid, 4321u);
+        EXPECT_EQ(status.st_gid, 8765u);
+    }
+    EXPECT_EQ(ReadFile(path), "Fusion;");
+
+    // The longest name the file system takes is saved too: the temporary name is shortened, not the file's.
+    const std::string longest = folder + "/" + std::string(251, 'n') + ".CAD";
+    ASSERT_TRUE(SaveScriptFile(longest, "Fusion;", &error)) << error;
+    EXPECT_EQ(ReadFile(longest), "Fusion;");
+}
+
+// A signal that ends the program in the middle of a save: the child process dies of it, and the folder holds
+// the earlier file and nothing else.
+TEST_F(ScriptFileTest, NoTemporaryFileOutlivesASignalThatEndsTheProgram)
+{
+    const std::string path = folder + "/bloc.CAD";
+    WriteFile(path, "earlier");
+    for (const int signal : {SIGTERM, SIGINT, SIGXFSZ}) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const rlimit noCore{0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
+            std::signal(signal, SIG_DFL);
+            static int raised;
+            raised = signal;
+            const ContentWriter writer = [](const void*, FILE* file, WriteFailure*) {
+                const std::string block(8192, 'x');
+                std::fwrite(block.data(), 1, block.size(), file);
+                std::fflush(file);
+                if (raised == SIGXFSZ) {
+                    const rlimit small{4096, RLIM_INFINITY};
+                    setrlimit(RLIMIT_FSIZE, &small);
+                    std::fwrite(block.data(), 1, block.size(), file);
+                    std::fflush(file);
+                } else {
+                    raise(raised);
+                }
+                return true;
+            };
+            WriteFileReplacing(path, writer, nullptr, nullptr);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << strsignal(signal) << " " << status;
+        EXPECT_EQ(Entries(folder), std::vector<std::string>{"bloc.CAD"}) << strsignal(signal);
+        EXPECT_EQ(ReadFile(path), "earlier");
+    }
 }
 
 TEST_F(ScriptFileTest, AStandardRtfReaderSeesTheSameLines)
