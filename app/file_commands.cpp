@@ -1,8 +1,10 @@
 // Script files: opening, saving, starting anew, and the command-line file.
 #include "app/file_commands.h"
 
+#include <QFile>
 #include <QScrollBar>
 #include <algorithm>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -27,23 +29,30 @@ const QString kSaveFilter = "Fichiers dessins (*.cad)";
 
 int SeparatorIndex(const QString& path) { return static_cast<int>(path.lastIndexOf('/')); }
 
-// Reads a script into the editor; on failure the editor keeps its text and the error is shown.
+// Reads a script into the editor; on failure the editor keeps its text and the error is shown. A damaged
+// file loads with a warning, so that it is not saved over unknowingly.
 bool LoadIntoEditor(TForm1& form, const QString& path)
 {
     std::vector<std::string> lines;
-    std::string error;
-    if (!LoadScriptLines(path.toStdString(), &lines, &error)) {
+    std::string error, warning;
+    if (!LoadScriptLines(NativePath(path), &lines, &error, &warning)) {
         form.Host().ShowError(error);
         return false;
     }
-    form.RichEdit1->SetLines(lines);
+    try {
+        form.RichEdit1->SetLines(lines);
+    } catch (const std::bad_alloc&) {
+        form.Host().ShowError("Mémoire insuffisante pour ouvrir " + NativePath(path));
+        return false;
+    }
+    if (!warning.empty()) form.Host().ShowWarning(warning);
     return true;
 }
 
 void ShowFileInDrawingCaption(TForm1& form)
 {
     if (form.DrawingWindow() != nullptr)
-        form.DrawingWindow()->setWindowTitle(" Sivek  " + FileNamePart(QString::fromStdString(gShell.currentFileName)));
+        form.DrawingWindow()->setWindowTitle(" Sivek  " + FileNamePart(PathText(gShell.currentFileName)));
 }
 
 void OpenScript(TForm1& form, const QString& path)
@@ -56,12 +65,12 @@ void OpenScript(TForm1& form, const QString& path)
         drawing->ScrollBar1->setValue(0);
         drawing->ScrollBar2->setValue(0);
     }
-    gShell.currentFileName = path.toStdString();
+    gShell.currentFileName = NativePath(path);
     if (!LoadIntoEditor(form, path)) return;
     NoteRecentFile(path);
     QString name = path;
     if (FileExtension(name).toUpper() == ".SUW") name = "sansnom";
-    gShell.currentFileName = ChangeFileExt(name, QString()).toStdString();
+    gShell.currentFileName = NativePath(ChangeFileExt(name, QString()));
     ShowFileInDrawingCaption(form);
     ClearImage();
     Relecture();
@@ -78,6 +87,14 @@ void OpenScript(TForm1& form, const QString& path)
     form.RichEdit1->ColourScript();
 }
 }  // namespace
+
+std::string NativePath(const QString& path)
+{
+    const QByteArray bytes = QFile::encodeName(path);
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+QString PathText(const std::string& native) { return QFile::decodeName(QByteArray::fromStdString(native)); }
 
 QString FileExtension(const QString& path)
 {
@@ -136,13 +153,18 @@ void OpenRecentFile(TForm1& form, const QString& path)
 void Enregistrersous1Click(TForm1& form)
 {
     QString path;
-    const QString proposed = FileNamePart(QString::fromStdString(gShell.currentFileName));
+    const QString proposed = FileNamePart(PathText(gShell.currentFileName));
     if (!form.Host().ChooseFileToSave(&form, proposed, kSaveFilter, "cad", &path)) return;
-    gShell.currentFileName = path.toStdString();
-    const std::string bytes = WriteRtf(form.RichEdit1->ToRtf());
-    std::string error;
+    gShell.currentFileName = NativePath(path);
     const QString written = ChangeFileExt(path, ".CAD");
-    if (!SaveScriptFile(written.toStdString(), bytes, &error)) {
+    std::string error;
+    bool saved = false;
+    try {
+        saved = SaveScriptFile(NativePath(written), WriteRtf(form.RichEdit1->ToRtf()), &error);
+    } catch (const std::bad_alloc&) {
+        error = "Mémoire insuffisante pour écrire le fichier " + NativePath(written);
+    }
+    if (!saved) {
         form.Host().ShowError(error);
         return;
     }
@@ -155,7 +177,7 @@ void LoadCommandLineFile(TForm1& form, const QStringList& arguments)
 {
     if (arguments.isEmpty()) return;
     const QString path = ChangeFileExt(arguments.first(), ".CAD");
-    gShell.currentFileName = path.toStdString();
+    gShell.currentFileName = NativePath(path);
     if (!LoadIntoEditor(form, path)) return;
     ShowFileInDrawingCaption(form);
     NoteRecentFile(path);

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <string>
 
 class TForm1;
 
@@ -16,6 +17,10 @@ void OpenRecentFile(TForm1& form, const QString& path);
 void Enregistrersous1Click(TForm1& form);
 // The first argument names the script to load, with its extension replaced by ".CAD".
 void LoadCommandLineFile(TForm1& form, const QStringList& arguments);
+
+// Every path between Qt and the core goes through these two: the core holds the file system's own bytes.
+std::string NativePath(const QString& path);
+QString PathText(const std::string& native);
 
 // path with its last extension replaced (extension with its dot, or empty to remove it).
 QString ChangeFileExt(const QString& path, const QString& extension);

@@ -1,12 +1,12 @@
 // The four image commands. None runs the script: they take the bitmap as it is on screen.
 #include "app/image_output.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDir>
 #include <QPainter>
 #include <QPrinter>
 #include <cerrno>
@@ -18,6 +18,7 @@
 #include "app/file_commands.h"
 #include "app/main_window.h"
 #include "app/qt_host.h"
+#include "host/private_folder.h"
 #include "render/image_writer.h"
 #include "render/shading.h"
 #include "render/surface.h"
@@ -36,7 +37,7 @@ void Sauverlimage1Click(TForm1& form)
     QString chosen;
     if (!form.Host().ChooseFileToSave(&form, "Sansnom", "Bitmaps (*.jpg)", "jpg", &chosen)) return;
     std::string error;
-    if (!WriteJpeg(gSurface, ChangeFileExt(chosen, ".jpg").toStdString(), &error)) form.Host().ShowError(error);
+    if (!WriteJpeg(gSurface, NativePath(ChangeFileExt(chosen, ".jpg")), &error)) form.Host().ShowError(error);
 }
 
 bool PrintPicture(QPrinter* printer, QString* error)
@@ -66,13 +67,21 @@ void Imprimer1Click(TForm1& form)
     form.Host().ShowError(error.toStdString());
 }
 
-QString TemporaryBitmapPath() { return QDir(QDir::tempPath()).filePath("temporaire.bmp"); }
+QString TemporaryBitmapPath(std::string* error)
+{
+    std::string folder, failure;
+    if (!PrivateTemporaryFolder(&folder, &failure)) {
+        if (error != nullptr) *error = failure;
+        return QString();
+    }
+    return PathText(folder + "/temporaire.bmp");
+}
 
 bool WriteTemporaryBitmap(const QString& path, QString* error)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const std::string name = NativePath(path);
     struct stat info {};
-    if (::lstat(name.constData(), &info) == 0) {
+    if (::lstat(name.c_str(), &info) == 0) {
         if (S_ISLNK(info.st_mode)) {
             *error = "Refus d'écrire " + path + " : c'est un lien symbolique";
             return false;
@@ -81,21 +90,31 @@ bool WriteTemporaryBitmap(const QString& path, QString* error)
             *error = "Refus d'écrire " + path + " : ce fichier appartient à un autre utilisateur";
             return false;
         }
-        if (S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0 &&
-            ::chmod(name.constData(), (info.st_mode & 07777) | S_IWUSR) != 0) {
+        // Writable, and for the user alone.
+        const mode_t mode = (info.st_mode & 0700) | S_IWUSR;
+        if (S_ISREG(info.st_mode) && (info.st_mode & 07777) != mode && ::chmod(name.c_str(), mode) != 0) {
             *error = "Impossible de rendre " + path + " modifiable : " + QString::fromLocal8Bit(std::strerror(errno));
             return false;
         }
+    } else {
+        // A new file is the user's alone from the start; the bitmap then replaces it keeping that mode.
+        const int created = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (created >= 0) ::close(created);
     }
     std::string failure;
-    if (WriteBmp(gSurface, path.toStdString(), &failure)) return true;
+    if (WriteBmp(gSurface, name, &failure)) return true;
     *error = QString::fromStdString(failure);
     return false;
 }
 
 void MsPaint1Click(TForm1& form)
 {
-    const QString path = TemporaryBitmapPath();
+    std::string folderError;
+    const QString path = TemporaryBitmapPath(&folderError);
+    if (path.isEmpty()) {
+        form.Host().ShowError(folderError);
+        return;
+    }
     QString error;
     if (!WriteTemporaryBitmap(path, &error)) {
         form.Host().ShowError(error.toStdString());

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QString>
+#include <string>
 
 class QPrinter;
 class TForm1;
@@ -18,8 +19,9 @@ void MsPaint1Click(TForm1& form);
 
 // Draws the bitmap on one page at its screen size; false with the reason when the printer refuses.
 bool PrintPicture(QPrinter* printer, QString* error);
-// "temporaire.bmp" in the temporary folder.
-QString TemporaryBitmapPath();
+// "temporaire.bmp" in the user's private temporary folder; empty, with the reason in *error, when there is
+// no such folder.
+QString TemporaryBitmapPath(std::string* error = nullptr);
 // Writes the bitmap there, refusing a symbolic link or another user's file and making a read-only one
 // writable first.
 bool WriteTemporaryBitmap(const QString& path, QString* error);

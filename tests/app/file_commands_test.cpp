@@ -144,6 +144,28 @@ private slots:
         QCOMPARE(TextLines(app), kScript);
     }
 
+    // A damaged file opens with what could be read and a warning; a read-only file is not saved over.
+    void DamagedAndReadOnlyFilesAreNotOverwrittenUnknowingly()
+    {
+        QTemporaryDir dir;
+        const QByteArray damaged = "{\\rtf1{\\fonttbl{\\f0 Arial;}}Cyl(5,10);\\par Fusion;\\par{\\*\\x Par(1,2,3)";
+        WriteFile(dir.filePath("abime.CAD"), damaged);
+        AppHarness app;
+        app.scripted.fileNames.push_back(dir.filePath("abime.CAD"));
+        Ouvrir1Click(app.Main());
+        QCOMPARE(TextLines(app), (QStringList{"Cyl(5,10);", "Fusion;"}));
+        QCOMPARE(app.Messages(RecordedMessage::Warning).size(), 1);
+        QVERIFY(app.Messages(RecordedMessage::Warning).front().contains("lu qu'en partie"));
+
+        QVERIFY(QFile::setPermissions(dir.filePath("abime.CAD"), QFile::ReadOwner | QFile::ReadUser));
+        gShell.scriptModified = true;
+        app.scripted.fileNames.push_back(dir.filePath("abime.CAD"));
+        Enregistrersous1Click(app.Main());
+        QCOMPARE(app.Messages(RecordedMessage::Error).size(), 1);
+        QCOMPARE(ReadFile(dir.filePath("abime.CAD")), damaged);
+        QVERIFY(gShell.scriptModified);
+    }
+
     void NewAsksBeforeDiscarding()
     {
         QTemporaryDir dir;

@@ -7,6 +7,7 @@
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -98,11 +99,16 @@ private slots:
         qputenv("TMPDIR", dir.path().toLocal8Bit());
         AppHarness app;
         DrawSomething(app);
-        const QString path = dir.filePath("temporaire.bmp");
+        qunsetenv("XDG_RUNTIME_DIR");
+        // A folder of our own, closed to other users, and a file for us alone.
+        const QString path = dir.filePath(QString("sivek-%1/temporaire.bmp").arg(::geteuid()));
         QCOMPARE(TemporaryBitmapPath(), path);
 
         MsPaint1Click(app.Main());
         QVERIFY(Head(path, 2) == "BM");
+        QCOMPARE(QFileInfo(path).permissions() & 0x0FFF, QFile::ReadUser | QFile::WriteUser);
+        QCOMPARE(QFileInfo(QFileInfo(path).path()).permissions() & 0x0FFF,
+                 QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
         QCOMPARE(app.scripted.startedPrograms.size(), size_t{1});
         QCOMPARE(app.scripted.startedPrograms.front().program, QString("mspaint"));
         QCOMPARE(app.scripted.startedPrograms.front().arguments, QStringList{path});
