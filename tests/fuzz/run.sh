@@ -10,16 +10,23 @@ source tools/install-deps.sh
 build=build/fuzz
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DSIVEK_FUZZ=ON -DSIVEK_WERROR=ON \
   -DSIVEK_APP=OFF -DSIVEK_BENCHMARKS=OFF > /dev/null
-cmake --build "$build" -j"$(nproc)" --target fuzz_evaluator fuzz_run fuzz_frame fuzz_rtf
+targets=(evaluator run frame rtf rtf_round_trip view writers)
+cmake --build "$build" -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
 
 seeds=$build/seeds
 rm -rf "$seeds"
-mkdir -p "$seeds/scripts" "$seeds/expressions" "$seeds/frames" "$build/findings"
+mkdir -p "$seeds/scripts" "$seeds/expressions" "$seeds/frames" "$seeds/writers" "$build/findings"
 cp examples/*.CAD "$seeds/scripts/"
 cp tests/fuzz/seeds/*.txt "$seeds/scripts/"
 for file in "$seeds"/scripts/*; do
   # a frame input starts with twelve bytes of view settings
   { printf 'A\x20\x10\x00\x0b\x80\x80\x03\x20\x02\x05\x01'; cat "$file"; } > "$seeds/frames/$(basename "$file")"
+done
+# a writer input: the writer, the earlier file and its mode, then the name, a NUL and the content
+for writer in 00 c1 c2 c3; do
+  for earlier in 0 1 2; do
+    { printf "\\x$writer\\x0$earlier\\x30bloc.CAD\\x00"; cat tests/fuzz/seeds/melange.txt; } > "$seeds/writers/$writer$earlier"
+  done
 done
 # the arguments of the scripts, upper-cased and without blanks, as the scanner hands them over
 grep -ohE '\([^;]*\)' examples/*.CAD tests/fuzz/seeds/*.txt | tr -d ' ()' | tr 'a-z' 'A-Z' | tr ',' '\n' |
@@ -43,4 +50,7 @@ run evaluator "$seeds/expressions"
 run run "$seeds/scripts"
 run frame "$seeds/frames"
 run rtf "$seeds/scripts"
+run rtf_round_trip "$seeds/scripts"
+run view "$seeds/frames"
+run writers "$seeds/writers"
 exit $status
