@@ -97,6 +97,9 @@ void FillDepth(int32_t* row, int lo, int hi, int64_t value, int64_t slope)
 void FillColour(uint8_t* row, int lo, int hi, uint8_t colour)
 {
     std::memset(row + PositionIndex(lo), colour, static_cast<size_t>(hi - lo + 1));
+    DepthBuffer& b = gDepth;
+    b.colourLow = std::min(b.colourLow, PositionIndex(lo));
+    b.colourHigh = std::max(b.colourHigh, PositionIndex(hi));
 }
 
 // Scan-converts facet f on the line into the newest slot.
@@ -174,18 +177,36 @@ void RasterizeFacet(int f, int line, bool coupe)
     }
 }
 
-// The facets facing away first, so that a Coupe slot's near end comes from the viewer side.
+void RasterizeFacing(int s, int line, int32_t facing, bool coupe)
+{
+    const int last = LastFacet(s);
+    for (int f = FirstFacet(s); f <= last; ++f) {
+        const int32_t* work = gScene.FacetTable[f].RenderWork;
+        if (work[kFacing] != facing || line < work[kMinLine] || line > work[kMaxLine]) continue;
+        RasterizeFacet(f, line, coupe);
+    }
+}
+
+// A Coupe slot takes its facets facing away first, so that its near end comes from the viewer side. An
+// ordinary slot's two sides fill separate arrays, so the side facing the viewer may go first: it tells
+// where the far ends will be read, and there they start at the back of all depths, so that a position the
+// far side happens to miss (next to a sphere's pole) is drawn solid, not with what an earlier line left.
 void RasterizeShape(int s, int line)
 {
-    const bool coupe = gScene.ShapeOps[s] == kOpCoupe;
-    const int first = FirstFacet(s);
-    const int last = LastFacet(s);
-    for (const int32_t facing : {0, kFacesViewer})
-        for (int f = first; f <= last; ++f) {
-            const int32_t* work = gScene.FacetTable[f].RenderWork;
-            if (work[kFacing] != facing || line < work[kMinLine] || line > work[kMaxLine]) continue;
-            RasterizeFacet(f, line, coupe);
-        }
+    if (gScene.ShapeOps[s] == kOpCoupe) {
+        RasterizeFacing(s, line, 0, true);
+        RasterizeFacing(s, line, kFacesViewer, true);
+        return;
+    }
+    DepthBuffer& b = gDepth;
+    const int slot = b.slotCount;
+    const bool inter = b.slotOp[slot] == kOpInter;  // an Inter slot opens with every far end at the back
+    b.colourLow = kPositionSlots;
+    b.colourHigh = -1;
+    RasterizeFacing(s, line, kFacesViewer, false);
+    if (!inter && b.colourLow <= b.colourHigh)
+        std::fill(b.farDepth[slot] + b.colourLow, b.farDepth[slot] + b.colourHigh + 1, kEmptyDepth);
+    RasterizeFacing(s, line, 0, false);
 }
 }  // namespace
 

@@ -44,6 +44,9 @@ struct DepthBuffer {
     uint8_t surfaceColour[kDepthSlots + 1][kPositionSlots];
     uint8_t slotOp[kDepthSlots + 1];
     uint8_t slotPiece[kDepthSlots + 1];
+    // The position indexes the newest slot's colours were written between (low > high: none yet).
+    int colourLow;
+    int colourHigh;
 
     float maxAbsDepth;
     float depthScale;

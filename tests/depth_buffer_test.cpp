@@ -239,7 +239,8 @@ TEST_F(DepthBufferTest, ASpanFillsItsDepthsOnePastItsEnd)
     }
     EXPECT_EQ(Colour(1, -1), 0);
     EXPECT_EQ(Colour(1, 101), 0);
-    EXPECT_EQ(Far(1, 50), 777);  // the facet facing the viewer sets only the near end
+    // The facet facing the viewer sets only the near end; where nothing sets the far end, it lies at the back.
+    EXPECT_EQ(Far(1, 50), kEmptyDepth);
     EXPECT_EQ(Near(2, 50), 777);
     EXPECT_EQ(Colour(2, 50), 0);  // and only it gives colour
     EXPECT_EQ(gDepth.spanLow, 0);

@@ -228,6 +228,26 @@ TEST_F(FrameTest, ThreeViewsLayTheCubeOutAndPutTheViewBack)
     EXPECT_TRUE(IsWhite(147 + 380 + 147 + 190, 400 + 200));
 }
 
+// Where a sphere's facets facing the viewer cover a position that its facets facing away miss (at its rim and
+// near its poles), the far end is not what an earlier line left in the slot: every line of the drawn sphere,
+// filled again over spoilt far ends, gives the same colours.
+TEST_F(FrameTest, SphereLinesDoNotReadWhatEarlierLinesLeft)
+{
+    gView.latitude = ToRadians(5);
+    Draw({"Sph(50,50);Fusion;"}, 2);
+    FitToWindow(gView.imageWidth, gView.imageHeight);
+    int differing = 0;
+    for (int line = gDepth.shapeMinLine[1]; line <= gDepth.shapeMaxLine[1]; ++line) {
+        uint8_t colours[kPositionSlots];
+        FillSlots(line);
+        for (int z = -kPositionLimit; z <= kPositionLimit; ++z) colours[PositionIndex(z)] = EvaluatePosition(z);
+        for (auto& slot : gDepth.farDepth) std::fill(std::begin(slot), std::end(slot), 1000000000);
+        FillSlots(line);
+        for (int z = -kPositionLimit; z <= kPositionLimit; ++z) differing += EvaluatePosition(z) != colours[PositionIndex(z)];
+    }
+    EXPECT_EQ(differing, 0);
+}
+
 TEST_F(FrameTest, AFrameAllocatesNothing)
 {
     std::vector<std::string> plate = {"Par(200,200,10); Fusion;"};
