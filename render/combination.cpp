@@ -99,7 +99,7 @@ void Intersect(DepthBuffer& b, int32_t n, int32_t f, uint8_t c)
 // background.
 int VisibleInterval(const DepthBuffer& b)
 {
-    const int64_t e = b.depthEpsilon;
+    const int64_t e = gDepth.depthEpsilon;
     const auto thick = [&](int k) { return int64_t(b.intervalNear[k]) - b.intervalFar[k] > e; };
     if (b.intervalCount == 0) return 0;
     int candidate = thick(1) ? 1 : 0;
@@ -108,12 +108,14 @@ int VisibleInterval(const DepthBuffer& b)
     return candidate;
 }
 
-inline void Evaluate(uint8_t* result, int z) { result[z] = EvaluatePosition(z); }
+inline void Evaluate(DepthBuffer* b, uint8_t* result, int z) { result[z] = EvaluateLinePosition(b, z); }
 }  // namespace
 
-uint8_t EvaluatePosition(int position)
+uint8_t EvaluatePosition(int position) { return EvaluateLinePosition(&gDepth, position); }
+
+uint8_t EvaluateLinePosition(DepthBuffer* buffer, int position)
 {
-    DepthBuffer& b = gDepth;
+    DepthBuffer& b = *buffer;
     b.intervalCount = 0;
     b.pieceFirstInterval = 1;
     b.intervalColour[0] = 0;
@@ -139,33 +141,37 @@ uint8_t EvaluatePosition(int position)
     return b.intervalColour[VisibleInterval(b)];
 }
 
-void SampleLine()
+void SampleLine() { SampleLineInto(&gDepth, gDepth.resultLine); }
+
+int SampleLineInto(DepthBuffer* buffer, uint8_t* resultLine)
 {
-    DepthBuffer& b = gDepth;
-    uint8_t* result = b.resultLine + kPositionLimit;  // indexed by position
+    DepthBuffer& b = *buffer;
+    uint8_t* result = resultLine + kPositionLimit;  // indexed by position
     const int lo = std::clamp(b.rangeLow, -kPositionLimit, kPositionLimit);
     const int hi = std::min(std::min(b.rangeHigh, kPositionLimit) + 2, kPositionLimit);
     result[lo] = 0;
     uint8_t prev = 0;
-    for (int z = lo + 4; z <= hi; z += 4) {
-        Evaluate(result, z);
+    int z = lo + 4;
+    for (; z <= hi; z += 4) {
+        Evaluate(&b, result, z);
         if (result[z] == prev) {
             result[z - 3] = result[z - 2] = result[z - 1] = prev;
         } else {
-            Evaluate(result, z - 2);
+            Evaluate(&b, result, z - 2);
             if (result[z - 2] == prev) {
                 result[z - 3] = prev;
-                Evaluate(result, z - 1);
+                Evaluate(&b, result, z - 1);
             } else {
-                Evaluate(result, z - 3);
+                Evaluate(&b, result, z - 3);
                 if (result[z - 2] == result[z])
                     result[z - 1] = result[z];
                 else
-                    Evaluate(result, z - 1);
+                    Evaluate(&b, result, z - 1);
             }
         }
         prev = result[z];
     }
+    return z - 4;
 }
 
 void AdvanceLine()

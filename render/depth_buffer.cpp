@@ -65,23 +65,25 @@ bool MiddleLineSlope(const Point3* v, int n, int32_t minLine, int32_t maxLine, i
     return false;
 }
 
-void OpenSlot(uint8_t op, uint8_t piece)
+void OpenSlot(DepthBuffer& b, uint8_t op, uint8_t piece)
 {
-    DepthBuffer& b = gDepth;
     const int slot = ++b.slotCount;
     b.slotOp[slot] = op;
     b.slotPiece[slot] = piece;
+    b.colourLow[slot] = kPositionSlots;
+    b.colourHigh[slot] = -1;
     std::memset(b.surfaceColour[slot], 0, kLinePositions);
 }
 
 // An Inter slot covers every position with nothing, so that it removes its piece's material wherever its own
 // shape does not reach.
-void OpenInterSlot(uint8_t piece)
+void OpenInterSlot(DepthBuffer& b, uint8_t piece)
 {
-    DepthBuffer& b = gDepth;
     const int slot = ++b.slotCount;
     b.slotOp[slot] = kOpInter;
     b.slotPiece[slot] = piece;
+    b.colourLow[slot] = 0;
+    b.colourHigh[slot] = kLinePositions - 1;
     std::memset(b.surfaceColour[slot], kInterCover, kLinePositions);
     std::fill_n(b.nearDepth[slot], kPositionSlots, kEmptyDepth);
     std::fill_n(b.farDepth[slot], kPositionSlots, kEmptyDepth);
@@ -94,18 +96,16 @@ void FillDepth(int32_t* row, int lo, int hi, int64_t value, int64_t slope)
         row[PositionIndex(z)] = static_cast<int32_t>(std::clamp(value, -kFilledDepthLimit, kFilledDepthLimit));
 }
 
-void FillColour(uint8_t* row, int lo, int hi, uint8_t colour)
+void FillColour(DepthBuffer& b, int slot, int lo, int hi, uint8_t colour)
 {
-    std::memset(row + PositionIndex(lo), colour, static_cast<size_t>(hi - lo + 1));
-    DepthBuffer& b = gDepth;
-    b.colourLow = std::min(b.colourLow, PositionIndex(lo));
-    b.colourHigh = std::max(b.colourHigh, PositionIndex(hi));
+    std::memset(b.surfaceColour[slot] + PositionIndex(lo), colour, static_cast<size_t>(hi - lo + 1));
+    b.colourLow[slot] = static_cast<int16_t>(std::min(int{b.colourLow[slot]}, PositionIndex(lo)));
+    b.colourHigh[slot] = static_cast<int16_t>(std::max(int{b.colourHigh[slot]}, PositionIndex(hi)));
 }
 
 // Scan-converts facet f on the line into the newest slot.
-void RasterizeFacet(int f, int line, bool coupe)
+void RasterizeFacet(DepthBuffer& b, int f, int line, bool coupe)
 {
-    DepthBuffer& b = gDepth;
     const Facet& facet = gScene.FacetTable[f];
     const Point3* v = FacetVertices(f);
     const int n = facet.VertexCount;
@@ -153,7 +153,7 @@ void RasterizeFacet(int f, int line, bool coupe)
     if (hi <= lo) return;
 
     const int slot = b.slotCount;
-    const int64_t e = b.depthEpsilon;
+    const int64_t e = gDepth.depthEpsilon;
     const int zLo = static_cast<int>(lo);
     const int zHi = static_cast<int>(hi);
     const uint8_t colour = static_cast<uint8_t>(facet.Tag & 0xFF);
@@ -161,7 +161,7 @@ void RasterizeFacet(int f, int line, bool coupe)
     if (!coupe) {
         if (facesViewer) {
             FillDepth(b.nearDepth[slot], zLo, zHi, d0 + e, slope);
-            FillColour(b.surfaceColour[slot], zLo, zHi, colour);
+            FillColour(b, slot, zLo, zHi, colour);
             b.spanLow = std::min(b.spanLow, zLo);
             b.spanHigh = std::max(b.spanHigh, zHi);
         } else {
@@ -171,19 +171,19 @@ void RasterizeFacet(int f, int line, bool coupe)
         FillDepth(b.nearDepth[slot], zLo, zHi, d0 + e, slope);
     } else {
         // What is seen inside a cut is the cutting shape's far wall; the viewer side then sets the near end.
-        FillColour(b.surfaceColour[slot], zLo, zHi, colour);
+        FillColour(b, slot, zLo, zHi, colour);
         FillDepth(b.farDepth[slot], zLo, zHi, d0 - e, slope);
         FillDepth(b.nearDepth[slot], zLo, zHi, d0, slope);
     }
 }
 
-void RasterizeFacing(int s, int line, int32_t facing, bool coupe)
+void RasterizeFacing(DepthBuffer& b, int s, int line, int32_t facing, bool coupe)
 {
     const int last = LastFacet(s);
     for (int f = FirstFacet(s); f <= last; ++f) {
         const int32_t* work = gScene.FacetTable[f].RenderWork;
         if (work[kFacing] != facing || line < work[kMinLine] || line > work[kMaxLine]) continue;
-        RasterizeFacet(f, line, coupe);
+        RasterizeFacet(b, f, line, coupe);
     }
 }
 
@@ -191,22 +191,19 @@ void RasterizeFacing(int s, int line, int32_t facing, bool coupe)
 // ordinary slot's two sides fill separate arrays, so the side facing the viewer may go first: it tells
 // where the far ends will be read, and there they start at the back of all depths, so that a position the
 // far side happens to miss (next to a sphere's pole) is drawn solid, not with what an earlier line left.
-void RasterizeShape(int s, int line)
+void RasterizeShape(DepthBuffer& b, int s, int line)
 {
     if (gScene.ShapeOps[s] == kOpCoupe) {
-        RasterizeFacing(s, line, 0, true);
-        RasterizeFacing(s, line, kFacesViewer, true);
+        RasterizeFacing(b, s, line, 0, true);
+        RasterizeFacing(b, s, line, kFacesViewer, true);
         return;
     }
-    DepthBuffer& b = gDepth;
     const int slot = b.slotCount;
     const bool inter = b.slotOp[slot] == kOpInter;  // an Inter slot opens with every far end at the back
-    b.colourLow = kPositionSlots;
-    b.colourHigh = -1;
-    RasterizeFacing(s, line, kFacesViewer, false);
-    if (!inter && b.colourLow <= b.colourHigh)
-        std::fill(b.farDepth[slot] + b.colourLow, b.farDepth[slot] + b.colourHigh + 1, kEmptyDepth);
-    RasterizeFacing(s, line, 0, false);
+    RasterizeFacing(b, s, line, kFacesViewer, false);
+    if (!inter && b.colourLow[slot] <= b.colourHigh[slot])
+        std::fill(b.farDepth[slot] + b.colourLow[slot], b.farDepth[slot] + b.colourHigh[slot] + 1, kEmptyDepth);
+    RasterizeFacing(b, s, line, 0, false);
 }
 }  // namespace
 
@@ -312,49 +309,69 @@ void ShapeLineRanges()
     }
 }
 
-void FillSlots(int line)
+void FillLineSlots(DepthBuffer* buffer, int line)
 {
-    DepthBuffer& b = gDepth;
+    DepthBuffer& b = *buffer;
+    const DepthBuffer& frame = gDepth;
     b.spanLow = 1012;
     b.spanHigh = -1012;
     b.slotCount = 0;
+    b.mergeChecked = 0;
     for (int s = 1; s <= LastShape(); ++s) {
-        if (b.slotCount >= kDepthSlots && !MergeSlots()) {
-            // The shape is left out of the line; one message a frame is enough to tell the user.
-            if (!b.saturationShown) {
-                b.saturationShown = true;
-                TheHost().ShowError("Saturation du buffer de profondeur");
-            }
+        if (b.slotCount >= kDepthSlots && !MergeLineSlots(&b)) {
+            b.saturated = true;  // the shape is left out of the line
             continue;
         }
         const uint8_t op = gScene.ShapeOps[s];
         const uint8_t piece = gScene.ShapePiece[s];
-        if (op == kOpInter) OpenInterSlot(piece);
-        if (b.shapeMinLine[s] > line || b.shapeMaxLine[s] < line) continue;
+        if (op == kOpInter) OpenInterSlot(b, piece);
+        if (frame.shapeMinLine[s] > line || frame.shapeMaxLine[s] < line) continue;
         if (b.slotCount == 0 && op == kOpCoupe) continue;  // nothing before it that it could cut
-        if (op != kOpInter) OpenSlot(op, piece);
+        if (op != kOpInter) OpenSlot(b, op, piece);
         if (gView.historyPiece != 0 && gView.historyPiece != piece) continue;
-        RasterizeShape(s, line);
+        RasterizeShape(b, s, line);
     }
 }
 
-bool MergeSlots()
+void FillSlots(int line)
 {
-    DepthBuffer& b = gDepth;
-    for (int i = 1; i < b.slotCount; ++i) {
+    FillLineSlots(&gDepth, line);
+    if (gDepth.saturated) ReportSaturation();
+}
+
+void ReportSaturation()
+{
+    // One message a frame is enough to tell the user.
+    gDepth.saturated = false;
+    if (gDepth.saturationShown) return;
+    gDepth.saturationShown = true;
+    TheHost().ShowError("Saturation du buffer de profondeur");
+}
+
+// Pairs already found to overlap are not scanned again: a slot changes only when it takes a merge, and then
+// only the pairs from the one below it on can have changed.
+bool MergeLineSlots(DepthBuffer* buffer)
+{
+    DepthBuffer& b = *buffer;
+    for (int i = std::max<int>(b.mergeChecked, 0) + 1; i < b.slotCount; ++i) {
         const int j = i + 1;
+        b.mergeChecked = static_cast<uint8_t>(i);
         if (b.slotOp[i] != b.slotOp[j] || b.slotPiece[i] != b.slotPiece[j]) continue;
         uint8_t* colour = b.surfaceColour[i];
         const uint8_t* nextColour = b.surfaceColour[j];
+        const int overlapLow = std::max(b.colourLow[i], b.colourLow[j]);
+        const int overlapHigh = std::min(b.colourHigh[i], b.colourHigh[j]);
         bool overlap = false;
-        for (int p = 0; p < kLinePositions && !overlap; ++p) overlap = colour[p] != 0 && nextColour[p] != 0;
+        for (int p = overlapLow; p <= overlapHigh && !overlap; ++p) overlap = colour[p] != 0 && nextColour[p] != 0;
         if (overlap) continue;
-        for (int p = 0; p < kLinePositions; ++p) {
+        for (int p = b.colourLow[j]; p <= b.colourHigh[j]; ++p) {
             if (nextColour[p] == 0) continue;
             colour[p] = nextColour[p];
             b.farDepth[i][p] = b.farDepth[j][p];
             b.nearDepth[i][p] = b.nearDepth[j][p];
         }
+        b.colourLow[i] = std::min(b.colourLow[i], b.colourLow[j]);
+        b.colourHigh[i] = std::max(b.colourHigh[i], b.colourHigh[j]);
         const size_t moved = static_cast<size_t>(b.slotCount - j);
         if (moved > 0) {
             std::memmove(b.nearDepth[j], b.nearDepth[j + 1], moved * sizeof b.nearDepth[0]);
@@ -362,9 +379,14 @@ bool MergeSlots()
             std::memmove(b.surfaceColour[j], b.surfaceColour[j + 1], moved * sizeof b.surfaceColour[0]);
             std::memmove(&b.slotOp[j], &b.slotOp[j + 1], moved);
             std::memmove(&b.slotPiece[j], &b.slotPiece[j + 1], moved);
+            std::memmove(&b.colourLow[j], &b.colourLow[j + 1], moved * sizeof b.colourLow[0]);
+            std::memmove(&b.colourHigh[j], &b.colourHigh[j + 1], moved * sizeof b.colourHigh[0]);
         }
         --b.slotCount;
+        b.mergeChecked = static_cast<uint8_t>(std::max(i - 2, 0));
         return true;
     }
     return false;
 }
+
+bool MergeSlots() { return MergeLineSlots(&gDepth); }

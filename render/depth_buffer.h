@@ -44,9 +44,13 @@ struct DepthBuffer {
     uint8_t surfaceColour[kDepthSlots + 1][kPositionSlots];
     uint8_t slotOp[kDepthSlots + 1];
     uint8_t slotPiece[kDepthSlots + 1];
-    // The position indexes the newest slot's colours were written between (low > high: none yet).
-    int colourLow;
-    int colourHigh;
+    // The position indexes between which a slot's colours may be non-zero (low > high: none).
+    int16_t colourLow[kDepthSlots + 1];
+    int16_t colourHigh[kDepthSlots + 1];
+    // Slot pairs (1, 2) .. (mergeChecked, mergeChecked + 1) are known not to merge: neither slot has changed
+    // since they were found to overlap.
+    uint8_t mergeChecked;
+    bool saturated;  // a shape was left out of the line for want of a slot
 
     float maxAbsDepth;
     float depthScale;
@@ -75,6 +79,17 @@ struct DepthBuffer {
 };
 
 extern DepthBuffer gDepth;
+
+// The line operations below work on gDepth. The frame's workers run the same on line buffers of their own,
+// which hold the line state (slots, intervals, spans) and read the frame's fields from gDepth.
+void FillLineSlots(DepthBuffer* b, int line);
+bool MergeLineSlots(DepthBuffer* b);
+uint8_t EvaluateLinePosition(DepthBuffer* b, int position);
+// Evaluates b's range rangeLow..rangeHigh into result (by position index) and returns the last position
+// written: every position from the range's first to that one is.
+int SampleLineInto(DepthBuffer* b, uint8_t* result);
+// Shows the saturation message, once a frame.
+void ReportSaturation();
 
 // The box of the Fusion shapes' vertices, in the coordinates the facets hold now.
 void SceneBox();

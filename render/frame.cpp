@@ -11,6 +11,7 @@
 #include "model/placement.h"
 #include "model/scene.h"
 #include "render/depth_buffer.h"
+#include "render/frame_lines.h"
 #include "render/shading.h"
 #include "render/surface.h"
 #include "render/view.h"
@@ -246,14 +247,7 @@ void FrameDriver(int view)
     const int firstLine = static_cast<int>(lineStart - 1);
     PrepareFacets(firstLine);
     ShapeLineRanges();
-    d.rangeLow = -1012;
-    d.rangeHigh = 1012;
-    for (long line = firstLine; line <= lineEnd + 1; ++line) {
-        FillSlots(static_cast<int>(line));
-        SampleLine();
-        DrawLine(static_cast<int>(line));
-        AdvanceLine();
-    }
+    DrawFrameLines(firstLine, static_cast<int>(lineEnd + 1));
 }
 
 void DrawSingleView() { changementvue(); }

@@ -356,10 +356,13 @@ TEST_F(DepthBufferTest, MergeSlotsJoinsTheFirstPairThatDoesNotOverlap)
     };
     for (const Case& c : cases) {
         gDepth.slotCount = 3;
+        gDepth.mergeChecked = 0;
         for (int i = 1; i <= 3; ++i) {
             const SlotShape& s = c.slots[i - 1];
             gDepth.slotOp[i] = s.op;
             gDepth.slotPiece[i] = s.piece;
+            gDepth.colourLow[i] = static_cast<int16_t>(PositionIndex(s.from));
+            gDepth.colourHigh[i] = static_cast<int16_t>(PositionIndex(s.to));
             for (int z = -kPositionLimit; z <= kPositionLimit; ++z) {
                 const bool covered = z >= s.from && z <= s.to;
                 Colour(i, z) = covered ? uint8_t(10 * i) : 0;

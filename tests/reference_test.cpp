@@ -17,6 +17,7 @@
 #include "render/image_writer.h"
 #include "render/shading.h"
 #include "render/surface.h"
+#include "render/workers.h"
 #include "script/script_file.h"
 #include "tests/reference_support.h"
 #include "tests/test_support.h"
@@ -75,12 +76,13 @@ std::map<std::string, std::string> ReadDigests()
     return digests;
 }
 
-using ReferenceTest = CoreTest;
+class ReferenceTest : public CoreTest {
+protected:
+    void CompareWithDigests(const std::map<std::string, std::string>& expected);
+};
 
-// Each example in every display mode and layout; the digests are kept in one file, one picture a line.
-TEST_F(ReferenceTest, EveryExampleInEveryModeAndLayoutDrawsAsItsReference)
+void ReferenceTest::CompareWithDigests(const std::map<std::string, std::string>& expected)
 {
-    const std::map<std::string, std::string> expected = ReadDigests();
     std::ostringstream accepted;
     int differing = 0;
     for (const std::string& example : ExampleNames())
@@ -103,6 +105,21 @@ TEST_F(ReferenceTest, EveryExampleInEveryModeAndLayoutDrawsAsItsReference)
         return;
     }
     EXPECT_EQ(differing, 0);
+}
+
+// Each example in every display mode and layout, drawn by one thread and by several; the digests are kept
+// in one file, one picture a line.
+TEST_F(ReferenceTest, EveryExampleInEveryModeAndLayoutDrawsAsItsReference)
+{
+    const std::map<std::string, std::string> expected = ReadDigests();
+    const int workers = WorkerCount();
+    for (const int threads : {1, 3}) {
+        SCOPED_TRACE(threads);
+        SetWorkerCount(threads);
+        CompareWithDigests(expected);
+        if (Accepting()) break;
+    }
+    SetWorkerCount(workers);
 }
 
 // A few whole pictures, to see at once what a change does.

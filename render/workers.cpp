@@ -1,0 +1,108 @@
+// The pool of worker threads: started on the first frame that wants more than one thread, told of each job
+// through one condition variable, and joined when the process ends.
+#include "render/workers.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+int ConfiguredCount()
+{
+    const char* text = std::getenv("SIVEK_THREADS");
+    const int count = text != nullptr ? std::atoi(text) : static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(count, 1, kMaxWorkers);
+}
+
+class WorkerPool {
+public:
+    ~WorkerPool()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& thread : threads_) thread.join();
+    }
+
+    void Run(int count, void (*task)(int, void*), void* context)
+    {
+        Start(count - 1);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            task_ = task;
+            context_ = context;
+            wanted_ = count - 1;
+            unfinished_ = count - 1;
+            ++generation_;
+        }
+        wake_.notify_all();
+        task(0, context);
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [this] { return unfinished_ == 0; });
+    }
+
+private:
+    void Start(int threads)
+    {
+        while (static_cast<int>(threads_.size()) < threads) {
+            const int worker = static_cast<int>(threads_.size()) + 1;
+            threads_.emplace_back([this, worker] { Serve(worker); });
+        }
+    }
+
+    void Serve(int worker)
+    {
+        unsigned long seen = 0;
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
+            if (stopping_) return;
+            seen = generation_;
+            if (worker > wanted_) continue;
+            void (*task)(int, void*) = task_;
+            void* context = context_;
+            lock.unlock();
+            task(worker, context);
+            lock.lock();
+            if (--unfinished_ == 0) done_.notify_one();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    std::vector<std::thread> threads_;
+    void (*task_)(int, void*) = nullptr;
+    void* context_ = nullptr;
+    int wanted_ = 0;
+    int unfinished_ = 0;
+    unsigned long generation_ = 0;
+    bool stopping_ = false;
+};
+
+WorkerPool gPool;
+int gCount = 0;  // 0: not chosen yet
+}  // namespace
+
+int WorkerCount()
+{
+    if (gCount == 0) gCount = ConfiguredCount();
+    return gCount;
+}
+
+void SetWorkerCount(int count) { gCount = std::clamp(count, 1, kMaxWorkers); }
+
+void RunOnWorkers(int count, void (*task)(int, void*), void* context)
+{
+    count = std::clamp(count, 1, WorkerCount());
+    if (count == 1) {
+        task(0, context);
+        return;
+    }
+    gPool.Run(count, task, context);
+}

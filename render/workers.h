@@ -1,0 +1,15 @@
+// The worker threads that draw bands of a frame's lines: a small pool started once for the process and kept
+// until it ends. SIVEK_THREADS sets how many threads a frame uses (the calling thread included); without it,
+// one per core.
+#pragma once
+
+// More threads than this would each need their own line buffers for little gain.
+inline constexpr int kMaxWorkers = 16;
+
+// Threads a frame uses, 1..kMaxWorkers.
+int WorkerCount();
+// Sets the threads later frames use (tests compare one with several); started threads are kept.
+void SetWorkerCount(int count);
+// Runs task(worker, context) on workers 0..count-1 (count at most WorkerCount()), worker 0 being the calling
+// thread, and returns when every one has finished.
+void RunOnWorkers(int count, void (*task)(int worker, void* context), void* context);
