@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -185,6 +187,40 @@ TEST_F(CliTest, AFailedWriteOnTheOutputExitsWithTwo)
     }
 }
 
+// sivek-cli run as a program under one resource limit, with the signals at their defaults; its status and
+// what it printed on stderr.
+struct LimitedRun {
+    int status;
+    std::string err;
+};
+
+LimitedRun RunLimited(int resource, rlim_t limit, const std::vector<std::string>& arguments, const std::string& errors)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        const rlimit bound{limit, limit};
+        setrlimit(resource, &bound);
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        std::signal(SIGXFSZ, SIG_DFL);
+        const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(err, STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        std::vector<const char*> argv = {SIVEK_CLI_PATH};
+        for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+        argv.push_back(nullptr);
+        execv(SIVEK_CLI_PATH, const_cast<char**>(argv.data()));
+        _exit(127);
+    }
+    int status = -1;
+    if (child > 0) waitpid(child, &status, 0);
+    std::ifstream in(errors);
+    std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(errors.c_str());
+    return {status, err};
+}
+
 // Hostile files under a 200 MB address limit: each ends with 0, 1 or 2 and at most a line on stderr, never
 // with a signal. The sanitizers' shadow memory does not fit in such a limit, so their build skips this.
 TEST_F(CliTest, HostileFilesEndCleanlyUnderAMemoryLimit)
@@ -198,31 +234,27 @@ TEST_F(CliTest, HostileFilesEndCleanlyUnderAMemoryLimit)
     while (pars.size() < (30u << 20)) pars += "\\par ";
     const std::string files[] = {std::string(64u << 20, 'x'), statements, pars + "}", std::string(64u << 20, '\n'),
                                  std::string(64u << 20, '\x80')};
-    const std::string errors = path + ".err";
     for (const std::string& bytes : files) {
         WriteScript(bytes);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            const rlimit memory{200u << 20, 200u << 20};
-            setrlimit(RLIMIT_AS, &memory);
-            const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(err, STDERR_FILENO);
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, STDOUT_FILENO);
-            const char* argv[] = {SIVEK_CLI_PATH, "check", path.c_str(), nullptr};
-            execv(SIVEK_CLI_PATH, const_cast<char**>(argv));
-            _exit(127);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        std::ifstream in(errors);
-        const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        ASSERT_TRUE(WIFEXITED(status)) << status << " " << bytes.substr(0, 20) << "\n" << err;
-        EXPECT_LE(WEXITSTATUS(status), 2) << err;
-        EXPECT_LE(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        const LimitedRun run = RunLimited(RLIMIT_AS, 200u << 20, {"check", path}, path + ".err");
+        ASSERT_TRUE(WIFEXITED(run.status)) << run.status << " " << bytes.substr(0, 20) << "\n" << run.err;
+        EXPECT_LE(WEXITSTATUS(run.status), 2) << run.err;
+        EXPECT_LE(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     }
-    std::remove(errors.c_str());
+}
+
+// Under a file-size limit the picture cannot be written: a clear error and status 2, and neither the
+// picture nor a temporary file left.
+TEST_F(CliTest, AFileSizeLimitEndsWithAnErrorAndNoFile)
+{
+    WriteScript("Cyl(5,10);\nFusion;\n");
+    std::string folder = ::testing::TempDir() + "sivek-cli-limit-XXXXXX";
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const std::string picture = folder + "/vue.bmp";
+    const LimitedRun run = RunLimited(RLIMIT_FSIZE, 4096, {"render", path, "-o", picture}, path + ".err");
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 2) << run.status << " " << run.err;
+    EXPECT_EQ(run.err, "Impossible d'écrire le fichier " + picture + " : " + std::strerror(EFBIG) + "\n");
+    EXPECT_EQ(rmdir(folder.c_str()), 0) << "a file was left in " << folder;
 }
 
 }  // namespace
