@@ -44,6 +44,11 @@ std::vector<std::string> Entries(const std::string& folder)
     return names;
 }
 
+void EmptyFolder(const std::string& folder)
+{
+    for (const std::string& name : Entries(folder)) unlink((folder + "/" + name).c_str());
+}
+
 uint32_t LittleEndian(const std::string& bytes, size_t at, int count)
 {
     uint32_t value = 0;
@@ -100,13 +105,22 @@ std::string NameFrom(std::string_view bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static std::string folder = [] {
-        std::string pattern = "/tmp/sivek-fuzz-writers-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        return pattern;
+    // In memory where the system offers it: each write is synced to its disk, which would be most of the time.
+    static const char* const folderPath = [] {
+        static std::string pattern = "/dev/shm/sivek-fuzz-writers-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) {
+            pattern = "/tmp/sivek-fuzz-writers-XXXXXX";
+            if (mkdtemp(pattern.data()) == nullptr) std::abort();
+        }
+        std::atexit([] {
+            EmptyFolder(pattern);
+            rmdir(pattern.c_str());
+        });
+        return pattern.c_str();
     }();
+    const std::string folder = folderPath;
     if (size < kSettingsBytes) return 0;
-    for (const std::string& name : Entries(folder)) unlink((folder + "/" + name).c_str());
+    EmptyFolder(folder);
 
     // Mostly the script writer: an image takes a second to encode under the sanitizers.
     const uint8_t writer = data[0] < 0xC0 ? 0 : 1 + data[0] % 3;
