@@ -1,5 +1,5 @@
-// Script files on disk: reading one into editor lines (RTF when it is RTF, plain text otherwise) with a size
-// limit, and saving one through a temporary file renamed into place. The CLI, the benchmarks and the main
+// Script files on disk: reading one into editor lines (RTF when it is RTF, plain text otherwise) within limits
+// of size, lines and memory, and saving one through a temporary file renamed into place. The CLI, the benchmarks and the main
 // window's file commands use them.
 #include "script/script_file.h"
 
