@@ -2,6 +2,7 @@
 #include "render/animation_sheet.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "host/host.h"
 #include "model/scene.h"
@@ -23,13 +24,57 @@ AnimationGrid AnimationGridFor(int width, int height, int frames)
     else if (w / 2 > h)
         grid = {2, 4};
     while (grid.columns * grid.rows < frames) {
-        ++grid.columns;
-        if (grid.columns * grid.rows < frames) ++grid.rows;
+        bool grew = false;
+        if (kSurfaceWidth / (grid.columns + 1) >= kMinSheetCell) {
+            ++grid.columns;
+            grew = true;
+        }
+        if (grid.columns * grid.rows < frames && kSurfaceHeight / (grid.rows + 1) >= kMinSheetCell) {
+            ++grid.rows;
+            grew = true;
+        }
+        if (!grew) break;
     }
     return grid;
 }
 
+int SheetCellFrame(int cell, const AnimationGrid& grid, int frames)
+{
+    const int cells = grid.columns * grid.rows;
+    if (frames <= cells) return cell;
+    return static_cast<int>(static_cast<long long>(cell) * frames / cells);
+}
+
 namespace {
+// The extent of every frame the grid shows, each measured by its own run, so that no frame of a moving part
+// spills out of its cell.
+SceneExtentBox ExtentOfFramesShown(const AnimationGrid& grid, int frames)
+{
+    SceneExtentBox all{300000, -300000, 300000, -300000};
+    for (int cell = 0; cell < grid.columns * grid.rows; ++cell) {
+        const int frame = SheetCellFrame(cell, grid, frames);
+        if (frame >= frames) break;
+        gRun.animFrame = frame;
+        const SceneExtentBox one = SceneExtent();
+        all.minU = std::min(all.minU, one.minU);
+        all.maxU = std::max(all.maxU, one.maxU);
+        all.minW = std::min(all.minW, one.minW);
+        all.maxW = std::max(all.maxW, one.maxW);
+    }
+    return all;
+}
+
+long long ExtentWidth(const SceneExtentBox& box) { return static_cast<long long>(box.maxU) - box.minU; }
+long long ExtentHeight(const SceneExtentBox& box) { return static_cast<long long>(box.maxW) - box.minW; }
+
+// The margin before the drawing in a cell: 15 pixels, less in a cell too small to hold both the margin and
+// the drawing, where the drawing is centred instead.
+long CellMargin(int cell, Extended drawing)
+{
+    const Extended room = cell - std::ceil(drawing);
+    return std::min(15L, std::max(0L, static_cast<long>(room / 2)));
+}
+
 // One pass of the cell: the single view of SolidFrame without the axes glyph, at the sheet's scale.
 void CellPass(uint8_t passMode)
 {
@@ -67,22 +112,38 @@ void DrawAnimationSheet()
     if (gScene.ShapeCount == 0 || run.animFrames == 0 || !(run.animFirst < run.animLast)) return;
 
     run.animSheetActive = true;
-    const SceneExtentBox extent = SceneExtent();
-    const long long w = static_cast<long long>(extent.maxU) - extent.minU;
-    const long long h = static_cast<long long>(extent.maxW) - extent.minW;
+    SceneExtentBox extent = SceneExtent();
     // A flat drawing, or one without Fusion shapes (whose extent is negative), cannot be laid out.
-    if (w <= 0 || h <= 0) {
+    const auto flat = [](const SceneExtentBox& box) { return ExtentWidth(box) <= 0 || ExtentHeight(box) <= 0; };
+    if (flat(extent)) {
         run.animSheetActive = false;
         RestoreView(saved);
         return;
     }
+    // The grid's shape follows the drawing; its cells are then sized from every frame they show, and the grid
+    // chosen again when that extent has another shape.
     const int frames = run.animFrames;
-    const AnimationGrid grid = AnimationGridFor(static_cast<int>(w), static_cast<int>(h), frames);
+    AnimationGrid grid = AnimationGridFor(static_cast<int>(ExtentWidth(extent)), static_cast<int>(ExtentHeight(extent)), frames);
+    extent = ExtentOfFramesShown(grid, frames);
+    const AnimationGrid reshaped =
+        AnimationGridFor(static_cast<int>(ExtentWidth(extent)), static_cast<int>(ExtentHeight(extent)), frames);
+    if (reshaped.columns != grid.columns || reshaped.rows != grid.rows) {
+        const bool sameFrames = frames <= std::min(grid.columns * grid.rows, reshaped.columns * reshaped.rows);
+        grid = reshaped;
+        if (!sameFrames) extent = ExtentOfFramesShown(grid, frames);
+    }
+    if (flat(extent)) {
+        run.animSheetActive = false;
+        RestoreView(saved);
+        return;
+    }
+    const long long w = ExtentWidth(extent);
+    const long long h = ExtentHeight(extent);
     const int cellWidth = v.imageWidth / grid.columns;
     const int cellHeight = v.imageHeight / grid.rows;
     v.scale = static_cast<float>(std::min(cellWidth / (1.15L * w), cellHeight / (1.15L * h)));
-    const long panX0 = RoundHalfEven(-Extended(extent.minU) * v.scale + 15);
-    const long panY0 = RoundHalfEven(Extended(extent.maxW) * v.scale + 15);
+    const long panX0 = RoundHalfEven(-Extended(extent.minU) * v.scale + CellMargin(cellWidth, w * Extended(v.scale)));
+    const long panY0 = RoundHalfEven(Extended(extent.maxW) * v.scale + CellMargin(cellHeight, h * Extended(v.scale)));
     ClearImage();
     gDepth.saturationShown = false;
     for (int c = 1; c <= grid.columns; ++c)
@@ -90,7 +151,7 @@ void DrawAnimationSheet()
             v.panX = static_cast<int32_t>(panX0 + static_cast<long>(c - 1) * cellWidth);
             v.panY = static_cast<int32_t>(panY0 + static_cast<long>(r - 1) * cellHeight);
             // Cells are numbered row by row from frame 0, so the first value of the range is shown.
-            const int frame = (r - 1) * grid.columns + (c - 1);
+            const int frame = SheetCellFrame((r - 1) * grid.columns + (c - 1), grid, frames);
             if (frame >= frames) continue;
             run.animFrame = frame;
             Relecture();

@@ -27,6 +27,32 @@ TEST(AnimationGridTest, GridFollowsTheShapeOfTheDrawingAndHoldsEveryFrame)
     }
 }
 
+TEST(AnimationGridTest, CellsNeverShrinkBelowWhatShowsADrawing)
+{
+    struct Case {
+        int width, height, frames, columns, rows;
+    };
+    const Case cases[] = {
+        {100, 100, 600, 30, 20},
+        {100, 100, 2000000000, 30, 20},
+        {100, 300, 2000000000, 30, 20},
+        {300, 100, 1000, 30, 20},
+    };
+    for (const Case& c : cases) {
+        const AnimationGrid grid = AnimationGridFor(c.width, c.height, c.frames);
+        EXPECT_EQ(grid.columns, c.columns) << c.width << "x" << c.height << " N=" << c.frames;
+        EXPECT_EQ(grid.rows, c.rows) << c.width << "x" << c.height << " N=" << c.frames;
+    }
+    // More frames than cells: frames spread from the first over the whole range.
+    const AnimationGrid full{30, 20};
+    EXPECT_EQ(SheetCellFrame(0, full, 6000), 0);
+    EXPECT_EQ(SheetCellFrame(1, full, 6000), 10);
+    EXPECT_EQ(SheetCellFrame(599, full, 6000), 5990);
+    EXPECT_EQ(SheetCellFrame(599, full, 2000000000), 1996666666);
+    EXPECT_EQ(SheetCellFrame(4, AnimationGrid{3, 2}, 5), 4);
+    EXPECT_EQ(SheetCellFrame(5, AnimationGrid{3, 2}, 5), 5);  // left empty
+}
+
 class AnimationSheetTest : public CoreTest {
 protected:
     void SetUp() override
@@ -61,6 +87,37 @@ TEST_F(AnimationSheetTest, EveryFrameGetsACellFromTheFirstValue)
         EXPECT_EQ(blank, cell == 5) << cell;
     }
     EXPECT_EQ(gRun.animFrame, 2);
+}
+
+TEST_F(AnimationSheetTest, FramesOfAMovingPartStayInTheirCells)
+{
+    // The block moves three times its width sideways and rises: measured on its first frame alone, the
+    // later frames would spill into the next cells and past the picture's edge.
+    host.lines = {"Anim(0,40,5);", "Par(10,10,10);Ty(U);Tz(U/2);Fusion;"};
+    Relecture();
+    DrawAnimationSheet();
+    // 3 x 2 cells of 400 x 400: the lines between them and the picture's edges stay white.
+    for (int x : {0, 399, 400, 799, 800, 1199})
+        EXPECT_TRUE(CellIsBlank(x, 0, 1, 800)) << "column " << x;
+    for (int y : {0, 399, 400, 799})
+        EXPECT_TRUE(CellIsBlank(0, y, 1200, 1)) << "row " << y;
+    for (int cell = 0; cell < 5; ++cell)
+        EXPECT_FALSE(CellIsBlank((cell % 3) * 400, (cell / 3) * 400, 400, 400)) << cell;
+}
+
+TEST_F(AnimationSheetTest, AHugeFrameCountDrawsWhatTheCellsCanShow)
+{
+    // Two thousand million frames: the sheet draws 600 of them, spread over the range, and ends.
+    host.lines = {"Anim(0,360,2000000000);", "Par(10,10,10);Rz(U);Fusion;"};
+    Relecture();
+    DrawAnimationSheet();
+    EXPECT_FALSE(gRun.animSheetActive);
+    // Drawn column by column, the last cell is the bottom right one.
+    EXPECT_EQ(gRun.animFrame, SheetCellFrame(599, AnimationGrid{30, 20}, 2000000000));
+    for (int cell : {0, 29, 570, 599})
+        EXPECT_FALSE(CellIsBlank((cell % 30) * 40, (cell / 30) * 40, 40, 40)) << cell;
+    for (int x : {39, 40, 1199})
+        EXPECT_TRUE(CellIsBlank(x, 0, 1, 800)) << "column " << x;
 }
 
 TEST_F(AnimationSheetTest, NothingHappensWithoutAnAnimation)
