@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/system_error.h"
+
 namespace {
 // A folder, not a link to one, ours and closed to everybody else.
 bool IsPrivateFolder(const std::string& path)
@@ -46,7 +48,7 @@ bool PrivateTemporaryFolder(std::string* folder, std::string* error)
     if (fresh.empty() || !IsPrivateFolder(fresh)) {
         fresh = ours + "-XXXXXX";
         if (mkdtemp(fresh.data()) == nullptr) {
-            *error = "Impossible de créer un dossier temporaire dans " + area + " : " + std::strerror(errno);
+            *error = "Impossible de créer un dossier temporaire dans " + area + " : " + std::string(SystemErrorText(errno));
             fresh.clear();
             return false;
         }

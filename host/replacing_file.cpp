@@ -16,6 +16,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "host/system_error.h"
+
 namespace {
 // The longest file name the usual file systems take; the temporary name must stay within it too.
 constexpr size_t kMaxNameBytes = 255;
@@ -27,7 +29,7 @@ bool Fail(const std::string& path, const WriteFailure& failure, std::string* err
     if (error != nullptr) {
         *error = "Impossible d'écrire le fichier " + path + " : ";
         if (failure.code != 0)
-            *error += std::strerror(failure.code);
+            *error += SystemErrorText(failure.code);
         else
             *error += failure.detail[0] != 0 ? failure.detail : "erreur d'encodage";
     }

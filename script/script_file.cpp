@@ -14,6 +14,7 @@
 #include <new>
 
 #include "host/replacing_file.h"
+#include "host/system_error.h"
 #include "script/encoding.h"
 #include "script/rtf.h"
 
@@ -28,7 +29,7 @@ bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* err
     // Not blocking: opening a FIFO would otherwise wait for a writer before its type could be checked.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
-        *error = "Impossible de lire " + path + " : " + std::strerror(errno);
+        *error = "Impossible de lire " + path + " : " + std::string(SystemErrorText(errno));
         return false;
     }
     struct stat info {};
@@ -50,7 +51,7 @@ bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* err
         if (got == 0) break;
         if (got < 0) {
             if (errno == EINTR) continue;
-            *error = "Impossible de lire " + path + " : " + std::strerror(errno);
+            *error = "Impossible de lire " + path + " : " + std::string(SystemErrorText(errno));
             ::close(fd);
             return false;
         }

@@ -222,7 +222,7 @@ TEST_F(ScriptFileTest, UnreadableFilesAreRefusedWithTheirReason)
     };
     const Case cases[] = {
         {huge, "Fichier trop volumineux : " + huge},
-        {folder + "/absent.CAD", "Impossible de lire " + folder + "/absent.CAD : " + std::strerror(ENOENT)},
+        {folder + "/absent.CAD", "Impossible de lire " + folder + "/absent.CAD : Aucun fichier ou dossier de ce type"},
         {folder, "Impossible de lire " + folder + " : ce n'est pas un fichier"},
     };
     for (const Case& c : cases) {
@@ -304,7 +304,7 @@ TEST_F(ScriptFileTest, AFailedSaveLeavesTheEarlierFileAndNoTemporary)
         written = SaveScriptFile(path, std::string(10000, 'x'), &error);
     }
     EXPECT_FALSE(written);
-    EXPECT_EQ(error, "Impossible d'écrire le fichier " + path + " : " + std::strerror(EFBIG));
+    EXPECT_EQ(error, "Impossible d'écrire le fichier " + path + " : Fichier trop volumineux");
 
     EXPECT_EQ(Entries(folder), std::vector<std::string>{"keep.CAD"});
     EXPECT_EQ(ReadFile(path), "earlier");
@@ -345,9 +345,9 @@ TEST_F(ScriptFileTest, ReadOnlyFilesAndBrokenLinksAreNotReplaced)
         std::string reason;
     };
     const Case cases[] = {
-        {kept, std::strerror(EACCES)},
+        {kept, "Permission non accordée"},
         {dangling, "lien symbolique vers un fichier absent"},
-        {loop, std::strerror(ELOOP)},
+        {loop, "Trop de niveaux de liens symboliques"},
     };
     for (const Case& c : cases) {
         std::string error;
