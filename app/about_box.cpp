@@ -31,7 +31,8 @@ QPixmap ProgramIcon(int size)
     return icon;
 }
 
-TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
+TAboutBox::TAboutBox(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle("A propos");
     setFixedSize(Scaled(191), Scaled(129));

@@ -2,6 +2,7 @@
 #include "app/application.h"
 
 #include <QCoreApplication>
+#include <QFont>
 
 #include "app/about_box.h"
 #include "app/drawing_window.h"
@@ -11,10 +12,17 @@
 
 SivekWindows::SivekWindows(QtHost* host, const QStringList& arguments) : host_(host)
 {
+    // The design's face is a Windows one; elsewhere its metric twin stands in, so that captions fit their
+    // controls as designed.
+    QFont::insertSubstitutions("MS Sans Serif", {"Liberation Sans", "Arimo", "Arial"});
     form1 = new TForm1(host);
     form1->setWindowIcon(QIcon(ProgramIcon(64)));
+    // Placed before it is first shown: a window manager honours the place a window asks for when it maps
+    // it, and may ignore a move that arrives while it is placing the window itself.
+    form1->dessusdessous1Click();
     form1->show();
     aboutBox = new TAboutBox(form1);
+    form1->SetAboutBox(aboutBox);
     form2 = new TForm2(form1, arguments);
     form2->show();
     RestoreUserSettings(*form1, *form2);

@@ -6,11 +6,13 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QToolButton>
 #include <algorithm>
@@ -34,9 +36,13 @@
 namespace {
 constexpr int kPanelWidth = 148;
 
+// Edges are scaled rather than lengths, so that controls that meet in the design meet on the screen and
+// never cover each other by a rounding.
 void Place(QWidget* widget, int left, int top, int width, int height)
 {
-    widget->setGeometry(Scaled(left), Scaled(top), Scaled(width), Scaled(height));
+    const int x = Scaled(left);
+    const int y = Scaled(top);
+    widget->setGeometry(x, y, Scaled(left + width) - x, Scaled(top + height) - y);
 }
 
 void SetPixelFont(QWidget* widget, int designPixels)
@@ -119,12 +125,21 @@ TForm2::TForm2(TForm1* mainWindow, const QStringList& arguments) : QWidget(nullp
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(Scaled(13));
     setFont(font);
-    setMinimumSize(Scaled(50), Scaled(50));
-    setMaximumSize(Scaled(1840), Scaled(870));
-
     BuildPanel();
+    setMinimumSize(Scaled(50), Scaled(50));
+    // The design's limits, scaled to the screen, but never so small that the whole bitmap cannot show
+    // beside the panel where the screen has room for it.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize room = screen != nullptr ? screen->availableGeometry().size() : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setMaximumSize(std::max(Scaled(1840), std::min(PanelWidth() + kDrawingWidth, room.width())),
+                   std::max(Scaled(870), std::min(kDrawingHeight + 20, room.height())));
+
     ScrollBox1 = new QScrollArea(this);
+    // No frame: a bitmap as wide as the room beside the panel shows whole, without scroll bars.
+    ScrollBox1->setFrameShape(QFrame::NoFrame);
     Image1 = new PictureWidget();
+    ScrollBox1->setObjectName("ScrollBox1");
+    Image1->setObjectName("Image1");
     ScrollBox1->setWidget(Image1);
     ScrollBox1->setWidgetResizable(false);
     auto* layout = new QHBoxLayout(this);
@@ -154,80 +169,102 @@ int TForm2::PanelWidth() const { return panel_->width(); }
 void TForm2::BuildPanel()
 {
     panel_ = new QWidget(this);
+    panel_->setObjectName("Panel");
     panel_->setFixedWidth(Scaled(kPanelWidth));
     panel_->setMinimumHeight(Scaled(618));
 
     QWidget* views = SubPanel(panel_, 0, 458);
-    SpeedButton5 = Button(views, "Dessin 1 vue", 0, 0, 149, 37);
+    SpeedButton5 = Button(views, "Dessin 1 vue", 0, 0, 148, 37);
     SetPixelFont(SpeedButton5, 23);
     SpeedButton5->setToolTip("Dessin");
-    SpeedButton1 = Button(views, "1 vue coupée", 0, 37, 149, 21);
-    SpeedButton2 = Button(views, "3 vues", 0, 57, 70, 22);
+    SpeedButton1 = Button(views, "1 vue coupée", 0, 37, 148, 20);
+    SpeedButton2 = Button(views, "3 vues", 0, 57, 69, 22);
     SetPixelFont(SpeedButton2, 15);
-    SpeedButton3 = Button(views, "coupées", 69, 57, 80, 22);
-    SpeedButton7 = ArrowButton(views, Qt::LeftArrow, 0, 79, 31, 40);
-    SpeedButton9 = Button(views, "Historique", 30, 79, 89, 40);
-    SpeedButton8 = ArrowButton(views, Qt::RightArrow, 118, 79, 31, 40);
+    SpeedButton3 = Button(views, "coupées", 69, 57, 79, 22);
+    SpeedButton7 = ArrowButton(views, Qt::LeftArrow, 0, 79, 30, 39);
+    SpeedButton9 = Button(views, "Historique", 30, 79, 88, 39);
+    SpeedButton8 = ArrowButton(views, Qt::RightArrow, 118, 79, 30, 39);
     ScrollBar1 = Bar(views, Qt::Horizontal, 72, 0, 3);
-    Place(ScrollBar1, 0, 118, 149, 17);
-    Caption(views, "Latitude", 55, 134);
+    Place(ScrollBar1, 0, 118, 148, 16);
+    QLabel* latitude = Caption(views, "Latitude", 55, 134);
     ScrollBar2 = Bar(views, Qt::Vertical, 72, 0, 3);
-    Place(ScrollBar2, -1, 144, 19, 172);
-    Caption(views, "Longitude", 20, 148);
+    Place(ScrollBar2, 0, 144, 18, 172);
+    QLabel* longitude = Caption(views, "Longitude", 20, 149);
     ScrollBar3 = Bar(views, Qt::Vertical, 72, 0, 3);
     Place(ScrollBar3, 128, 144, 20, 172);
-    Caption(views, "Roulis", 85, 148);
+    QLabel* roll = Caption(views, "Roulis", 85, 149);
 
     RadioGroup1 = new QGroupBox("Visualisation", views);
-    Place(RadioGroup1, 20, 161, 109, 145);
+    Place(RadioGroup1, 19, 164, 109, 158);
     RadioGroup1Items = new QButtonGroup(RadioGroup1);
-    const int itemsTop = Scaled(14);
-    const int itemHeight = (RadioGroup1->height() - itemsTop - Scaled(3)) / kDisplayModeCount;
+    // The items share the room under the group's title, which is one line of its font.
+    const int itemsTop = RadioGroup1->fontMetrics().height() + 1;
+    const int itemHeight = (RadioGroup1->height() - itemsTop - 1) / kDisplayModeCount;
     for (int i = 0; i < kDisplayModeCount; ++i) {
         const std::string_view caption = kDisplayModes[i].caption;
         auto* item = new QRadioButton(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())),
                                       RadioGroup1);
-        item->setGeometry(Scaled(6), itemsTop + i * itemHeight, RadioGroup1->width() - Scaled(8), itemHeight);
+        item->setGeometry(Scaled(3), itemsTop + i * itemHeight, RadioGroup1->width() - Scaled(3) - 1, itemHeight);
         RadioGroup1Items->addButton(item, i);
     }
     RadioGroup1Items->button(0)->setChecked(true);
 
-    Button5 = PushButton(views, "Dessous", 39, 309, 57, 21);
-    Button3 = PushButton(views, "Droite", 0, 329, 41, 21);
-    Button1 = PushButton(views, "Face", 39, 330, 57, 18);
-    Button2 = PushButton(views, "Gauche", 96, 329, 52, 21);
-    Button6 = PushButton(views, "Dessus", 39, 348, 57, 21);
-    Button4 = PushButton(views, "Derriere", 96, 350, 52, 19);
+    Button5 = PushButton(views, "Dessous", 39, 324, 57, 21);
+    Button3 = PushButton(views, "Droite", 0, 344, 39, 21);
+    Button1 = PushButton(views, "Face", 39, 345, 57, 18);
+    Button2 = PushButton(views, "Gauche", 96, 344, 52, 21);
+    Button6 = PushButton(views, "Dessus", 39, 363, 57, 21);
+    Button4 = PushButton(views, "Derriere", 96, 365, 52, 19);
     CheckBox2 = new QCheckBox("Repère", views);
-    Place(CheckBox2, 0, 378, 70, 21);
+    Place(CheckBox2, 0, 386, 80, 23);
     CheckBox2->setChecked(true);
-    SpeedButton4 = Button(views, "Planche animation", 0, 407, 149, 25);
+    SpeedButton4 = Button(views, "Planche animation", 0, 410, 148, 25);
     ScrollBar6 = Bar(views, Qt::Horizontal, 0, 0, 1);
-    Place(ScrollBar6, 0, 431, 149, 17);
+    Place(ScrollBar6, 0, 435, 148, 17);
     ScrollBar6->hide();
 
     QWidget* moves = SubPanel(panel_, 458, 80);
     BitBtn8 = ArrowButton(moves, Qt::LeftArrow, 0, 0, 30, 60);
-    BitBtn6 = ArrowButton(moves, Qt::UpArrow, 30, 0, 30, 31);
+    BitBtn6 = ArrowButton(moves, Qt::UpArrow, 30, 0, 30, 30);
     BitBtn2 = ArrowButton(moves, Qt::DownArrow, 30, 30, 30, 30);
-    BitBtn7 = ArrowButton(moves, Qt::RightArrow, 59, 0, 31, 60);
-    Button7 = PushButton(moves, "Loupe", 89, 0, 60, 31);
-    BitBtn5 = Button(moves, "-", 89, 30, 30, 30);
+    BitBtn7 = ArrowButton(moves, Qt::RightArrow, 60, 0, 30, 60);
+    Button7 = PushButton(moves, "Loupe", 90, 0, 58, 30);
+    BitBtn5 = Button(moves, "-", 90, 30, 29, 30);
     SetPixelFont(BitBtn5, 28);
-    BitBtn4 = Button(moves, "+", 118, 30, 31, 30);
+    BitBtn4 = Button(moves, "+", 119, 30, 29, 30);
     SetPixelFont(BitBtn4, 28);
-    Button8 = PushButton(moves, "Ajuster image", -9, 59, 99, 21);
-    BitBtn3 = PushButton(moves, "écran", 86, 59, 63, 21);
+    Button8 = PushButton(moves, "Ajuster image", 0, 60, 86, 20);
+    BitBtn3 = PushButton(moves, "écran", 86, 60, 62, 20);
 
     QWidget* oblique = SubPanel(panel_, 538, 80);
     Label4 = Caption(oblique, "K", 1, 5);
     CheckBox1 = new QCheckBox("Cavalière", oblique);
-    Place(CheckBox1, 59, 4, 80, 21);
+    Place(CheckBox1, 59, 3, 89, 23);
     ScrollBar5 = Bar(oblique, Qt::Horizontal, 100, 50, 10);
-    Place(ScrollBar5, 0, 26, 149, 15);
+    Place(ScrollBar5, 0, 26, 148, 15);
     ScrollBar4 = Bar(oblique, Qt::Horizontal, 360, 45, 10);
-    Place(ScrollBar4, 0, 46, 149, 14);
+    Place(ScrollBar4, 0, 46, 148, 14);
     Label5 = Caption(oblique, "Alpha", 1, 64);
+
+    // Each control is known by its form name, the captions without one by their text.
+    const std::pair<QWidget*, const char*> names[] = {
+        {views, "Panel1"},          {moves, "Panel2"},          {oblique, "Panel3"},
+        {SpeedButton5, "SpeedButton5"}, {SpeedButton1, "SpeedButton1"}, {SpeedButton2, "SpeedButton2"},
+        {SpeedButton3, "SpeedButton3"}, {SpeedButton7, "SpeedButton7"}, {SpeedButton9, "SpeedButton9"},
+        {SpeedButton8, "SpeedButton8"}, {ScrollBar1, "ScrollBar1"},     {latitude, "LabelLatitude"},
+        {ScrollBar2, "ScrollBar2"},     {longitude, "LabelLongitude"},  {ScrollBar3, "ScrollBar3"},
+        {roll, "LabelRoulis"},          {RadioGroup1, "RadioGroup1"},   {Button5, "Button5"},
+        {Button3, "Button3"},           {Button1, "Button1"},           {Button2, "Button2"},
+        {Button6, "Button6"},           {Button4, "Button4"},           {CheckBox2, "CheckBox2"},
+        {SpeedButton4, "SpeedButton4"}, {ScrollBar6, "ScrollBar6"},     {BitBtn8, "BitBtn8"},
+        {BitBtn6, "BitBtn6"},           {BitBtn2, "BitBtn2"},           {BitBtn7, "BitBtn7"},
+        {Button7, "Button7"},           {BitBtn5, "BitBtn5"},           {BitBtn4, "BitBtn4"},
+        {Button8, "Button8"},           {BitBtn3, "BitBtn3"},           {Label4, "Label4"},
+        {CheckBox1, "CheckBox1"},       {ScrollBar5, "ScrollBar5"},     {ScrollBar4, "ScrollBar4"},
+        {Label5, "Label5"},
+    };
+    for (const auto& [control, name] : names) control->setObjectName(name);
+    for (int i = 0; i < kDisplayModeCount; ++i) RadioGroup1Items->button(i)->setObjectName(QString("RadioGroup1.%1").arg(i));
 }
 
 void TForm2::ConnectControls()

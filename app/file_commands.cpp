@@ -83,7 +83,11 @@ void OpenScript(TForm1& form, const QString& path)
                     std::min(frame.height() - 60, static_cast<int>(gView.imageHeight)));
     }
     gShell.scriptModified = false;
-    if (drawing != nullptr) drawing->ScrollBar6->setValue(0);
+    if (drawing != nullptr) {
+        drawing->ScrollBar6->setValue(0);
+        // A script that fails leaves the bitmap blank: the screen shows it so, not the previous model.
+        drawing->RepaintPicture();
+    }
     form.RichEdit1->ColourScript();
 }
 }  // namespace

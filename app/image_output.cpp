@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QPainter>
 #include <QPrinter>
 #include <cerrno>
@@ -19,6 +20,7 @@
 #include "app/main_window.h"
 #include "app/qt_host.h"
 #include "host/private_folder.h"
+#include "host/system_error.h"
 #include "render/image_writer.h"
 #include "render/shading.h"
 #include "render/surface.h"
@@ -93,7 +95,7 @@ bool WriteTemporaryBitmap(const QString& path, QString* error)
         // Writable, and for the user alone.
         const mode_t mode = (info.st_mode & 0700) | S_IWUSR;
         if (S_ISREG(info.st_mode) && (info.st_mode & 07777) != mode && ::chmod(name.c_str(), mode) != 0) {
-            *error = "Impossible de rendre " + path + " modifiable : " + QString::fromLocal8Bit(std::strerror(errno));
+            *error = "Impossible de rendre " + path + " modifiable : " + QString::fromUtf8(std::string(SystemErrorText(errno)));
             return false;
         }
     } else {
@@ -120,7 +122,13 @@ void MsPaint1Click(TForm1& form)
         form.Host().ShowError(error.toStdString());
         return;
     }
-    // Without the paint program, the desktop's own image application shows the file; a failure of either
-    // is not reported.
-    if (!form.Host().StartProgram("mspaint", {path})) form.Host().OpenDocument(QUrl::fromLocalFile(path));
+    // Without the paint program, the desktop's own image application shows the file; when neither can, the
+    // user learns where the bitmap is.
+    if (form.Host().StartProgram("mspaint", {path})) return;
+    QtHost* host = &form.Host();
+    host->OpenFileWatched(path, [host, path] {
+        host->ShowWarning(("L'image a été écrite dans " + QDir::toNativeSeparators(path) +
+                           ", mais aucun programme n'a pu l'ouvrir.")
+                              .toStdString());
+    });
 }

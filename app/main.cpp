@@ -6,6 +6,7 @@
 #include <QTranslator>
 
 #include "app/application.h"
+#include "app/control_map.h"
 #include "app/qt_host.h"
 
 int main(int argc, char** argv)
@@ -17,5 +18,7 @@ int main(int argc, char** argv)
         QApplication::installTranslator(&qtTexts);
     QtHost host;
     const SivekWindows windows(&host, QApplication::arguments().mid(1));
+    const QString controlMap = qEnvironmentVariable("SIVEK_CONTROL_MAP");
+    if (!controlMap.isEmpty()) WriteControlMapFor(windows, controlMap);
     return QApplication::exec();
 }

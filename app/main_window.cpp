@@ -194,8 +194,14 @@ void TForm1::EditMenuOpened()
 
 void TForm1::Fonte1Click()
 {
+    // The dialog lists the faces installed and sizes in points: it is preset with the face that shows the
+    // editor's font and that font's size in points.
+    QFont current = RichEdit1->document()->defaultFont();
+    const QFontInfo shown(current);
+    current.setFamily(shown.family());
+    current.setPointSizeF(shown.pointSizeF());
     QFont chosen;
-    if (host_->ChooseFont(this, RichEdit1->document()->defaultFont(), &chosen)) {
+    if (host_->ChooseFont(this, current, &chosen)) {
         RichEdit1->ApplyFont(chosen);
         StoreEditorFont(chosen);
     }

@@ -1,7 +1,7 @@
 // QtHost: the core's requests carried out on the widgets, and the dialogs, each of which a test can answer.
 #include "app/qt_host.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -31,16 +31,35 @@ QString MessageText(std::string_view text)
     return message;
 }
 
+// A box or prompt has a title and a close button only: nothing to minimise or maximise.
+void MakeDialogFrame(QDialog* dialog)
+{
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+}
+
+// Runs a dialog modally; the window it belongs to is given back the focus, so that the rest of a held key
+// (the release of the Enter that closed it) reaches that window and not another one.
+int RunModal(QDialog* dialog, QWidget* owner)
+{
+    const int result = dialog->exec();
+    if (owner != nullptr && owner->isVisible()) {
+        owner->raise();
+        owner->activateWindow();
+    }
+    return result;
+}
+
 // The platform's boxes with their French captions and buttons.
 QMessageBox::StandardButton ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& caption,
                                     const QString& text, QMessageBox::StandardButtons buttons)
 {
     QMessageBox box(icon, caption, text, buttons, parent);
+    MakeDialogFrame(&box);
     const std::pair<QMessageBox::StandardButton, const char*> captions[] = {
         {QMessageBox::Yes, "&Oui"}, {QMessageBox::No, "&Non"}, {QMessageBox::Cancel, "Annuler"}, {QMessageBox::Ok, "OK"}};
     for (const auto& [button, label] : captions)
         if (QAbstractButton* shown = box.button(button)) shown->setText(QString::fromUtf8(label));
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    return static_cast<QMessageBox::StandardButton>(RunModal(&box, parent));
 }
 
 PreparedAnswer TakeAnswer(ScriptedAnswers* scripted)
@@ -79,7 +98,18 @@ void QtHost::AttachMainWindow(TForm1* form) { mainWindow_ = form; }
 void QtHost::AttachDrawingWindow(TForm2* form) { drawingWindow_ = form; }
 void QtHost::UseScriptedAnswers(ScriptedAnswers* scripted) { scripted_ = scripted; }
 
-QWidget* QtHost::DialogParent() const { return mainWindow_; }
+QWidget* QtHost::DialogParent() const
+{
+    // A dialog belongs to the window whose control raised it, which is the active one; the main window
+    // owns those raised while no window of the program is active (the command-line file at start-up).
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    return mainWindow_;
+}
+
+void QtHost::RecordOwner()
+{
+    if (scripted_ != nullptr) scripted_->owners.push_back(DialogParent());
+}
 
 int QtHost::LineCount() const { return mainWindow_ != nullptr ? mainWindow_->RichEdit1->LineCount() : 0; }
 
@@ -107,6 +137,7 @@ void QtHost::ColourScript()
 void QtHost::ShowError(std::string_view message)
 {
     if (scripted_ != nullptr) {
+        RecordOwner();
         scripted_->messages.push_back({RecordedMessage::Error, std::string(message)});
         return;
     }
@@ -116,6 +147,7 @@ void QtHost::ShowError(std::string_view message)
 void QtHost::ShowWarning(std::string_view message)
 {
     if (scripted_ != nullptr) {
+        RecordOwner();
         scripted_->messages.push_back({RecordedMessage::Warning, std::string(message)});
         return;
     }
@@ -125,6 +157,7 @@ void QtHost::ShowWarning(std::string_view message)
 bool QtHost::AskYesNo(std::string_view question)
 {
     if (scripted_ != nullptr) {
+        RecordOwner();
         scripted_->messages.push_back({RecordedMessage::YesNo, std::string(question)});
         return TakeAnswer(scripted_).text == "Oui";
     }
@@ -136,6 +169,7 @@ Answer QtHost::AskYesNoCancel(std::string_view question)
 {
     QMessageBox::StandardButton button = QMessageBox::Cancel;
     if (scripted_ != nullptr) {
+        RecordOwner();
         scripted_->messages.push_back({RecordedMessage::YesNoCancel, std::string(question)});
         const std::string text = TakeAnswer(scripted_).text;
         button = text == "Oui" ? QMessageBox::Yes : text == "Non" ? QMessageBox::No : QMessageBox::Cancel;
@@ -152,18 +186,21 @@ bool QtHost::AskText(std::string_view caption, std::string_view prompt, std::str
                      std::string* answer)
 {
     if (scripted_ != nullptr) {
+        RecordOwner();
         scripted_->messages.push_back({RecordedMessage::Prompt, std::string(prompt)});
         const PreparedAnswer prepared = TakeAnswer(scripted_);
         *answer = prepared.confirmed ? prepared.text : std::string(initial);
         return prepared.confirmed;
     }
-    QInputDialog dialog(DialogParent());
+    QWidget* owner = DialogParent();
+    QInputDialog dialog(owner);
+    MakeDialogFrame(&dialog);
     dialog.setWindowTitle(FromView(caption));
     dialog.setLabelText(FromView(prompt));
     dialog.setTextValue(FromView(initial));
     dialog.setOkButtonText("OK");
     dialog.setCancelButtonText("Annuler");
-    const bool confirmed = dialog.exec() == QDialog::Accepted;
+    const bool confirmed = RunModal(&dialog, owner) == QDialog::Accepted;
     *answer = confirmed ? dialog.textValue().toStdString() : std::string(initial);
     return confirmed;
 }
@@ -265,6 +302,7 @@ bool QtHost::ChooseFileToSave(QWidget* parent, const QString& proposedName, cons
 bool QtHost::ChooseFont(QWidget* parent, const QFont& initial, QFont* chosen)
 {
     if (scripted_ != nullptr) {
+        scripted_->fontPresets.push_back(initial);
         if (scripted_->fonts.empty()) return false;
         *chosen = scripted_->fonts.front();
         scripted_->fonts.pop_front();
@@ -311,4 +349,31 @@ bool QtHost::OpenDocument(const QUrl& url)
         return scripted_->urlsOpen;
     }
     return QDesktopServices::openUrl(url);
+}
+
+void QtHost::OpenFileWatched(const QString& path, std::function<void()> failed)
+{
+    const QUrl url = QUrl::fromLocalFile(path);
+    if (scripted_ != nullptr) {
+        scripted_->openedUrls.push_back(url);
+        if (!scripted_->urlsOpen) failed();
+        return;
+    }
+    // The desktop's opener tells by its exit status whether an application took the file; without it, Qt's
+    // own way is tried, which only knows whether something started.
+    auto* opener = new QProcess(mainWindow_);
+    opener->setProgram("xdg-open");
+    opener->setArguments({path});
+    opener->setProcessChannelMode(QProcess::ForwardedChannels);
+    opener->setStandardInputFile(QProcess::nullDevice());
+    QObject::connect(opener, &QProcess::finished, opener, [opener, failed](int code, QProcess::ExitStatus status) {
+        if (status != QProcess::NormalExit || code != 0) failed();
+        opener->deleteLater();
+    });
+    QObject::connect(opener, &QProcess::errorOccurred, opener, [opener, url, failed](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart) return;
+        if (!QDesktopServices::openUrl(url)) failed();
+        opener->deleteLater();
+    });
+    opener->start();
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,9 +29,11 @@ struct StartedProgram {
 struct ScriptedAnswers {
     std::deque<PreparedAnswer> answers;     // message boxes and prompts, taken as HeadlessHost takes them
     std::vector<RecordedMessage> messages;  // every box and prompt, in order
+    std::vector<const QWidget*> owners;     // the window each of them belonged to
     std::deque<QString> fileNames;          // file dialogs: an empty name cancels, as does an empty queue
     std::vector<QString> proposedNames;     // the name each save dialog proposed
     std::deque<QFont> fonts;                // font dialogs; an empty queue cancels
+    std::vector<QFont> fontPresets;         // the font each font dialog was preset with
     std::vector<StartedProgram> startedPrograms;
     bool programsStart = false;  // whether an outside program can be started
     std::vector<QUrl> openedUrls;
@@ -83,9 +86,13 @@ public:
     bool StartProgram(const QString& program, const QStringList& arguments);
     // Opens a document or URL with the desktop's application for it.
     bool OpenDocument(const QUrl& url);
+    // The same for a file the user waits to see: failed runs, now or once the desktop's opener has given
+    // up, when no application could show it.
+    void OpenFileWatched(const QString& path, std::function<void()> failed);
 
 private:
     QWidget* DialogParent() const;
+    void RecordOwner();
 
     TForm1* mainWindow_ = nullptr;
     TForm2* drawingWindow_ = nullptr;

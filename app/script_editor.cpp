@@ -53,13 +53,33 @@ int ScriptEditor::LineCount() const { return document()->blockCount(); }
 
 QString ScriptEditor::LineText(int index) const { return document()->findBlockByNumber(index).text(); }
 
+QTextCharFormat ScriptEditor::PlainFormat() const
+{
+    QTextCharFormat plain;
+    plain.setForeground(Qt::black);
+    plain.setFontWeight(document()->defaultFont().weight());
+    return plain;
+}
+
 void ScriptEditor::ReplaceLine(int index, const QString& text)
 {
     const QTextBlock block = document()->findBlockByNumber(index);
     if (!block.isValid()) return;
+    // Only what changed is replaced, so the rest of the line keeps its colours, and the new characters are
+    // plain: a removed mark does not lend its colour to the text that stays.
+    const QString old = block.text();
+    int prefix = 0;
+    while (prefix < old.size() && prefix < text.size() && old.at(prefix) == text.at(prefix)) ++prefix;
+    int suffix = 0;
+    while (suffix < old.size() - prefix && suffix < text.size() - prefix &&
+           old.at(old.size() - 1 - suffix) == text.at(text.size() - 1 - suffix))
+        ++suffix;
     QTextCursor cursor(block);
-    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    cursor.insertText(text);
+    cursor.setPosition(block.position() + prefix);
+    cursor.setPosition(block.position() + static_cast<int>(old.size()) - suffix, QTextCursor::KeepAnchor);
+    QTextCharFormat format = cursor.charFormat();
+    format.merge(PlainFormat());
+    cursor.insertText(text.mid(prefix, text.size() - prefix - suffix), format);
 }
 
 void ScriptEditor::AddLines(int count)
@@ -80,6 +100,11 @@ void ScriptEditor::SetLines(const std::vector<std::string>& lines)
         if (i > 0) text += QChar('\n');
         text += QString::fromUtf8(lines[i].data(), static_cast<qsizetype>(lines[i].size()));
     }
+    // The new text starts plain: nothing of the previous document's formatting (bold) carries over.
+    QTextCursor plain = textCursor();
+    plain.clearSelection();
+    setTextCursor(plain);
+    setCurrentCharFormat(QTextCharFormat());
     setPlainText(text);
     QTextCursor cursor = textCursor();
     cursor.movePosition(QTextCursor::Start);
@@ -140,9 +165,9 @@ void ScriptEditor::ColourScript()
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     cursor.select(QTextCursor::Document);
-    QTextCharFormat black;
-    black.setForeground(Qt::black);
-    cursor.mergeCharFormat(black);
+    // Black and of the font's own weight first, so that a span that no longer applies (a mark removed, an
+    // error line corrected) loses its bold as well as its colour.
+    cursor.mergeCharFormat(PlainFormat());
     for (const ColourSpan& span : spans) {
         if (span.start < 0 || span.length <= 0 || span.start + span.length > text.size()) continue;
         cursor.setPosition(span.start);
@@ -189,13 +214,34 @@ RtfDocument ScriptEditor::ToRtf() const
 
 void ScriptEditor::keyPressEvent(QKeyEvent* event)
 {
+    keysDown_.insert(event->key());
     const QString typed = event->text();
     if (typed.size() == 1 && typed.at(0) >= QChar('a') && typed.at(0) <= QChar('z')) emit LowerCaseLetterTyped();
     QTextEdit::keyPressEvent(event);
+    // Text typed over or after a red or purple mark would take the mark's colour and bold; it is plain
+    // text, made so in the same step of "Annuler" as the typing.
+    if (typed.isEmpty() || !typed.at(0).isPrint()) return;
+    QTextCursor typedText = textCursor();
+    const int start = typedText.position() - static_cast<int>(typed.size());
+    if (typedText.hasSelection() || start < 0) return;
+    const QColor colour = typedText.charFormat().foreground().color();
+    if (colour != ColourFromRef(kErrorMarkColour) && colour != ColourFromRef(kHistoryMarkColour)) return;
+    typedText.setPosition(start, QTextCursor::KeepAnchor);
+    if (typedText.selectedText() != typed) return;
+    typedText.joinPreviousEditBlock();
+    typedText.mergeCharFormat(PlainFormat());
+    typedText.endEditBlock();
 }
 
 void ScriptEditor::keyReleaseEvent(QKeyEvent* event)
 {
     QTextEdit::keyReleaseEvent(event);
-    emit KeyReleased();
+    // The release of a key pressed elsewhere (the Enter that closed a prompt) is no typing in the script.
+    if (keysDown_.remove(event->key())) emit KeyReleased();
+}
+
+void ScriptEditor::focusOutEvent(QFocusEvent* event)
+{
+    keysDown_.clear();
+    QTextEdit::focusOutEvent(event);
 }

@@ -3,6 +3,8 @@
 // conversion of its content to and from script files.
 #pragma once
 
+#include <QSet>
+#include <QTextCharFormat>
 #include <QTextEdit>
 #include <string>
 #include <vector>
@@ -49,4 +51,11 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    // Black, of the font's own weight: text no colouring applies to.
+    QTextCharFormat PlainFormat() const;
+
+    QSet<int> keysDown_;  // keys pressed in the editor and not yet released
 };

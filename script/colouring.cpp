@@ -23,9 +23,6 @@ const HighlightKeyword HighlightKeywords[kHighlightKeywordCount] = {
 // clang-format on
 
 namespace {
-constexpr uint32_t kErrorMarkColour = 0x0000FF;
-constexpr uint32_t kHistoryMarkColour = 0x800080;
-
 // What the editor's whole-word search takes for part of a word: letters, digits and "_", the accented
 // letters of Latin text included.
 bool IsWordCharacter(char16_t c)

@@ -12,6 +12,8 @@ struct HighlightKeyword {
 };
 
 inline constexpr int kHighlightKeywordCount = 33;
+inline constexpr uint32_t kErrorMarkColour = 0x0000FF;    // ">"
+inline constexpr uint32_t kHistoryMarkColour = 0x800080;  // "<"
 extern const HighlightKeyword HighlightKeywords[kHighlightKeywordCount];
 
 // A run of characters to show bold in a colour; offsets count UTF-16 code units of the whole text, lines

@@ -1,10 +1,13 @@
 # Sourced by the build scripts: installs the Debian 12 packages Sivek builds with, when one is missing.
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libjpeg-dev
   qt6-base-dev fonts-liberation xvfb xauth unrtf)
+# Qt's own French texts (file, font and input dialogs).
+packages+=(qt6-translations-l10n)
 # The help: its compiler (chmcmd) and a viewer that xdg-open starts; the X tools and ImageMagick of the desktop
 # program's screenshot test.
 packages+=(fp-utils xchm xdg-utils x11-apps x11-utils imagemagick)
-# The end-to-end drag over the drawing window: the mouse driven by xdotool, under the openbox window manager.
+# The end-to-end tests of the desktop program: the mouse and keys driven by xdotool, under the openbox window
+# manager.
 packages+=(xdotool openbox)
 # A script that needs more (the fuzz targets need clang) names it in extra_packages before sourcing this.
 packages+=("${extra_packages[@]}")

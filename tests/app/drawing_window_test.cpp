@@ -2,10 +2,12 @@
 // pan and zoom, "Loupe", the layouts and the cut buttons, the history buttons and the animation slider.
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 
@@ -164,6 +166,61 @@ private slots:
         app.Answer("1,5");  // as a French person types it
         form.Button7->click();
         QCOMPARE(gView.scale, 1.5f);
+    }
+
+    void PanelCaptionsReadWholeAndNoControlCoversAnother()
+    {
+        AppHarness app;
+        TForm2& form = app.Drawing();
+        for (const char* name : {"Panel1", "Panel2", "Panel3", "RadioGroup1"}) {
+            const auto* parent = form.findChild<QWidget*>(name);
+            QVERIFY2(parent != nullptr, name);
+            QList<const QWidget*> controls;
+            for (const QObject* child : parent->children())
+                if (child->isWidgetType() && !static_cast<const QWidget*>(child)->isHidden())
+                    controls << static_cast<const QWidget*>(child);
+            for (const QWidget* control : controls) {
+                const QString what = control->objectName();
+                QVERIFY2(parent->rect().contains(control->geometry()), qPrintable(what + " leaves " + name));
+                for (const QWidget* other : controls)
+                    QVERIFY2(other == control || !control->geometry().intersects(other->geometry()),
+                             qPrintable(what + " covers " + other->objectName()));
+                // The room a caption needs: the text, and for boxes and round buttons their mark beside it.
+                QSize needed;
+                const bool box = qobject_cast<const QCheckBox*>(control) != nullptr;
+                if (box || qobject_cast<const QRadioButton*>(control) != nullptr) {
+                    // As wide as the style asks; as high as the mark and one line (the style adds room for a
+                    // focus frame that a panel this tight does not give).
+                    const QStyle::PixelMetric mark = box ? QStyle::PM_IndicatorHeight : QStyle::PM_ExclusiveIndicatorHeight;
+                    needed = QSize(control->sizeHint().width(),
+                                   std::max(control->style()->pixelMetric(mark, nullptr, control), control->fontMetrics().height()));
+                }
+                else if (const auto* button = qobject_cast<const QAbstractButton*>(control))
+                    needed = QSize(button->fontMetrics().horizontalAdvance(button->text()) + 4,
+                                   button->fontMetrics().tightBoundingRect(button->text()).height() + 4);
+                else if (const auto* label = qobject_cast<const QLabel*>(control))
+                    needed = label->sizeHint();
+                QVERIFY2(needed.width() <= control->width() && needed.height() <= control->height(),
+                         qPrintable(QString("%1 needs %2x%3, has %4x%5").arg(what).arg(needed.width()).arg(needed.height())
+                                        .arg(control->width()).arg(control->height())));
+            }
+        }
+        // The group's title stands above its items.
+        const QRect firstItem = form.RadioGroup1Items->button(0)->geometry();
+        QVERIFY(firstItem.top() >= form.RadioGroup1->fontMetrics().height());
+    }
+
+    void PromptsBelongToTheWindowThatAsked()
+    {
+        AppHarness app;
+        TForm2& form = app.Drawing();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        app.Answer("2");
+        form.Button7->click();
+        app.SetLines({"Cyl(5,10);"});  // no combination: an error box
+        form.SpeedButton5->click();
+        QCOMPARE(app.scripted.owners, (std::vector<const QWidget*>{&form, &form}));
     }
 
     void ThreeViewsPutTheViewBack()

@@ -8,8 +8,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QToolButton>
 
 #include "app/file_commands.h"
+#include "app/picture_widget.h"
 #include "app_test_support.h"
 #include "host/shell_state.h"
 #include "script/runner.h"
@@ -164,6 +166,49 @@ private slots:
         QCOMPARE(app.Messages(RecordedMessage::Error).size(), 1);
         QCOMPARE(ReadFile(dir.filePath("abime.CAD")), damaged);
         QVERIFY(gShell.scriptModified);
+    }
+
+    void OpenedTextDoesNotInheritTheFormatting()
+    {
+        QTemporaryDir dir;
+        WriteFile(dir.filePath("note.CAD"), "{ une note }\n");
+        AppHarness app;
+        app.SetLines(kScript);
+        app.Editor().ColourScript();
+        QTextCursor caret(app.Editor().document());
+        caret.setPosition(2);  // inside the bold "Cyl(5,10);"
+        app.Editor().setTextCursor(caret);
+        QVERIFY(app.Editor().currentCharFormat().fontWeight() >= QFont::Bold);
+        app.scripted.fileNames.push_back(dir.filePath("note.CAD"));
+        app.Answer("Non");
+        Ouvrir1Click(app.Main());
+        QCOMPARE(app.Editor().LineText(0), QString("{ une note }"));
+        QTextCursor first(app.Editor().document());
+        first.setPosition(3);
+        QCOMPARE(first.charFormat().fontWeight(), int(QFont::Normal));
+    }
+
+    void AFailingScriptShowsTheBlankBitmap()
+    {
+        QTemporaryDir dir;
+        WriteFile(dir.filePath("faux.CAD"), "Cyl(5,10);\n");  // no combination statement: an error
+        AppHarness app;
+        app.SetLines(kScript);
+        app.Drawing().SpeedButton5->click();
+        struct PaintCounter : QObject {
+            int paints = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == QEvent::Paint) ++paints;
+                return false;
+            }
+        } counter;
+        app.Drawing().Image1->installEventFilter(&counter);
+        app.scripted.fileNames.push_back(dir.filePath("faux.CAD"));
+        Ouvrir1Click(app.Main());
+        QCoreApplication::processEvents();
+        QCOMPARE(app.Messages(RecordedMessage::Error).size(), 1);
+        QVERIFY(counter.paints > 0);
     }
 
     void NewAsksBeforeDiscarding()

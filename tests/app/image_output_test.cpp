@@ -121,6 +121,14 @@ private slots:
         QVERIFY(Head(path, 2) == "BM");
         QCOMPARE(app.scripted.openedUrls.size(), size_t{1});
         QVERIFY(app.scripted.messages.empty());
+
+        // Neither the paint program nor an image application: the user is told where the bitmap is.
+        app.scripted.programsStart = false;
+        app.scripted.urlsOpen = false;
+        MsPaint1Click(app.Main());
+        const QStringList warnings = app.Messages(RecordedMessage::Warning);
+        QCOMPARE(warnings.size(), 1);
+        QCOMPARE(warnings.front(), "L'image a été écrite dans " + path + ", mais aucun programme n'a pu l'ouvrir.");
         qunsetenv("TMPDIR");
     }
 

@@ -11,6 +11,10 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QScrollArea>
+#include <QTimer>
+
+#include "app/about_box.h"
 
 #include "app_test_support.h"
 #include "host/shell_state.h"
@@ -70,8 +74,17 @@ private slots:
         QCOMPARE(app.Main().height(), screen.height() / 3);
         QCOMPARE(app.Drawing().pos(), QPoint(0, 60));
         QCOMPARE(app.Drawing().width(), width);
-        QCOMPARE(app.Drawing().height(),
-                 std::min({screen.height() - 60, 820, app.Drawing().maximumHeight()}));
+        QCOMPARE(app.Drawing().height(), std::min(screen.height() - 60, 820));
+    }
+
+    void SizeLimitsLeaveRoomForTheWholeBitmap()
+    {
+        AppHarness app;
+        const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
+        QVERIFY(app.Drawing().maximumWidth() >= std::min(app.Drawing().PanelWidth() + 1200, room.width()));
+        QVERIFY(app.Drawing().maximumHeight() >= std::min(820, room.height()));
+        // No frame around the picture: a window as wide as the panel and the bitmap shows the bitmap whole.
+        QCOMPARE(app.Drawing().ScrollBox1->frameWidth(), 0);
     }
 
     void MenuBarInOrder()
@@ -142,12 +155,46 @@ private slots:
         app.SetLines({"", "", "Tx(20);Pt(1,2);"});
         gRun.scriptOk = true;
         gShell.scriptModified = false;
-        PutCaret(app.Editor(), 2, 11);
-        QTest::keyRelease(&app.Editor(), Qt::Key_Right);
+        PutCaret(app.Editor(), 2, 10);
+        app.Editor().setFocus();
+        QTest::keyClick(&app.Editor(), Qt::Key_Right);
         QCOMPARE(app.Main().windowTitle(), QString("Sivek 12,3"));
         QVERIFY(gShell.scriptModified);
         QVERIFY(!gRun.scriptOk);
         QCOMPARE(app.Editor().LineText(2), QString("Tx(20);Pt(1,2);"));
+    }
+
+    void KeyReleasedWithoutItsPressChangesNothing()
+    {
+        // The Enter that closed a prompt of the drawing window is released over the editor.
+        AppHarness app;
+        app.Main().activateWindow();
+        app.Editor().setFocus();
+        const QString title = app.Main().windowTitle();
+        gRun.scriptOk = true;
+        QTest::keyRelease(&app.Editor(), Qt::Key_Return);
+        QCOMPARE(app.Main().windowTitle(), title);
+        QVERIFY(!gShell.scriptModified);
+        QVERIFY(gRun.scriptOk);
+        // Pressed in the editor, then focus lost before the release: nothing either.
+        QTest::keyPress(&app.Editor(), Qt::Key_Left);
+        QFocusEvent away(QEvent::FocusOut);
+        QApplication::sendEvent(&app.Editor(), &away);
+        QTest::keyRelease(&app.Editor(), Qt::Key_Left);
+        QVERIFY(!gShell.scriptModified);
+    }
+
+    void AboutBoxShowsOnItsMenuItem()
+    {
+        AppHarness app;
+        QWidget* shown = nullptr;
+        QTimer::singleShot(0, [&shown] {
+            shown = QApplication::activeModalWidget();
+            if (shown != nullptr) shown->close();
+        });
+        app.MenuBarItem("A propos")->trigger();
+        QCOMPARE(shown, static_cast<QWidget*>(app.windows->aboutBox));
+        QCOMPARE(shown->windowTitle(), QString("A propos"));
     }
 
     void HintLabelsTurnRedUnderTheMouse()
@@ -188,6 +235,14 @@ private slots:
 
     void FontAppliesToTheWholeText()
     {
+        {
+            // The design font, sized in pixels, is offered as the face that shows it, in points.
+            AppHarness fresh;
+            fresh.Main().Fonte1Click();
+            const QFont preset = fresh.scripted.fontPresets.front();
+            QCOMPARE(preset.family(), QFontInfo(fresh.Editor().font()).family());
+            QVERIFY(preset.pointSizeF() > 0);
+        }
         AppHarness app;
         app.SetLines({"Cyl(1,2);", "Fusion;"});
         QFont chosen("Liberation Mono");
@@ -201,9 +256,13 @@ private slots:
             QCOMPARE(format.font().pointSize(), 18);
             QVERIFY(format.font().italic());
         }
-        // Cancelled: the text keeps its font.
+        // Cancelled: the text keeps its font; the dialog was preset with it, in points.
         app.Main().Fonte1Click();
         QCOMPARE(app.Editor().document()->defaultFont().family(), QString("Liberation Mono"));
+        QCOMPARE(app.scripted.fontPresets.size(), size_t{2});
+        QCOMPARE(app.scripted.fontPresets.back().family(), QString("Liberation Mono"));
+        QCOMPARE(app.scripted.fontPresets.back().pointSize(), 18);
+
     }
 
     void HelpOpensTheDocumentBesideTheProgram()

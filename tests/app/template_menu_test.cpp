@@ -5,6 +5,8 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QToolButton>
+
 
 #include "app_test_support.h"
 #include "host/shell_state.h"
@@ -139,6 +141,49 @@ private slots:
             QCOMPARE(format.foreground().color(), row.colour);
             QCOMPARE(format.fontWeight() >= QFont::Bold, row.bold);
         }
+    }
+
+    void ColouringFollowsTheTextAsItNowIs()
+    {
+        const QColor red(255, 0, 0), purple(128, 0, 128);
+        const auto marked = [](const ScriptEditor& editor, const QColor& colour) {
+            const int end = editor.document()->characterCount() - 1;
+            for (int position = 0; position < end; ++position)
+                if (FormatAt(editor, position).foreground().color() == colour) return true;
+            return false;
+        };
+        AppHarness app;
+        // A history mark removed by the next run takes its purple with it.
+        app.SetLines({"Cyl(5,10);Fusion;"});
+        app.Drawing().SpeedButton5->click();
+        app.Drawing().SpeedButton9->click();
+        QCOMPARE(app.Editor().LineText(0), QString("Cyl(5,10);Fusion;<<<<"));
+        QVERIFY(marked(app.Editor(), purple));
+        app.Drawing().SpeedButton5->click();
+        QCOMPARE(app.Editor().LineText(0), QString("Cyl(5,10);Fusion;"));
+        QVERIFY(!marked(app.Editor(), purple));
+        QCOMPARE(FormatAt(app.Editor(), 0).foreground().color(), QColor(0, 0, 255));  // "Cyl" stays blue
+
+        // An error line corrected by typing over its red mark: the typed text is plain.
+        app.SetLines({"Cyl(5,10);Fusion;", "Zorglub(1);"});
+        app.Drawing().SpeedButton5->click();
+        const QTextBlock faulty = app.Editor().document()->findBlockByNumber(1);
+        const int mark = static_cast<int>(faulty.text().indexOf(">>>>"));
+        QVERIFY(mark >= 0);
+        QTextCursor selection(faulty);
+        selection.setPosition(faulty.position() + mark);
+        selection.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        app.Editor().setTextCursor(selection);
+        app.Editor().setFocus();
+        QTest::keyClicks(&app.Editor(), ";");
+        QVERIFY(!marked(app.Editor(), red));
+        QCOMPARE(FormatAt(app.Editor(), faulty.position() + mark).fontWeight(), int(QFont::Normal));
+        // A later colouring gives up the bold of spans that no longer apply.
+        app.SetLines({"Cyl(5,10);"});
+        app.Editor().ColourScript();
+        app.Editor().ReplaceLine(0, "Cylx(5,10);");
+        app.Editor().ColourScript();
+        QCOMPARE(FormatAt(app.Editor(), 1).fontWeight(), int(QFont::Normal));
     }
 };
 

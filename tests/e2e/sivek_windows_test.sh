@@ -1,40 +1,49 @@
 #!/usr/bin/env bash
-# End-to-end test of the desktop program: starts it under Xvfb with a script on its command line, waits for
-# the first picture, and checks from screenshots that both windows are up and that the drawing is not blank.
-# Usage: sivek_windows_test.sh SIVEK SCRIPT SCREENSHOT_PNG   (exit 77 = skipped: a tool or the program is missing)
+# End-to-end test of the desktop program as a person meets it: under Xvfb (1600 x 1000, 96 dpi) with the
+# openbox window manager, driven with xdotool, checked with window geometry and screenshots. The program
+# writes where its controls are (SIVEK_CONTROL_MAP), so no pixel position is assumed here.
+# Usage: sivek_windows_test.sh SIVEK OUTPUT_FOLDER   (exit 77 = skipped: no X server can be started)
+# SIVEK_E2E_DISPLAY=N runs on display :N instead of a free one found at random.
 set -uo pipefail
 program=$1
-script=$2
-screenshot=$3
-timeout_seconds=${SIVEK_E2E_TIMEOUT:-60}
-# The shaded example covers a few thousand blue pixels at the start-up scale; a few hundred prove a drawing.
-min_blue_pixels=300
-# The drawing window's control panel (148 pixels at 96 dpi, wider on denser screens) is left out of the count.
-panel_width=200
+output=$2
+timeout_seconds=${SIVEK_E2E_TIMEOUT:-30}
+screen_width=1600
+screen_height=1000
 
 skip() { echo "SKIPPED: $*"; exit 77; }
+fail() {
+  echo "FAIL: $*"
+  [ -f "$work/sivek.log" ] && cat "$work/sivek.log"
+  exit 1
+}
+command -v Xvfb >/dev/null || skip "no X server: Xvfb is not installed (Debian package xvfb)"
 # ImageMagick's own convert: another program of that name may come first in PATH.
 convert=/usr/bin/convert
-command -v Xvfb >/dev/null || skip "Xvfb is not installed (Debian package xvfb)"
-command -v xwd >/dev/null || skip "xwd is not installed (Debian package x11-apps)"
-command -v xwininfo >/dev/null || skip "xwininfo is not installed (Debian package x11-utils)"
-[ -x "$convert" ] || skip "$convert is not installed (Debian package imagemagick)"
-[ -x "$program" ] || skip "the desktop program $program has not been built"
-[ -f "$script" ] || { echo "FAIL: no script $script"; exit 1; }
+for tool in openbox:openbox xdotool:xdotool xwd:x11-apps xwininfo:x11-utils xprop:x11-utils "$convert":imagemagick; do
+  command -v "${tool%%:*}" >/dev/null || { echo "FAIL: ${tool%%:*} is missing (Debian package ${tool##*:})"; exit 1; }
+done
+[ -x "$program" ] || { echo "FAIL: the desktop program $program has not been built"; exit 1; }
+mkdir -p "$output"
 
 work=$(mktemp -d)
 # The program remembers window places between sessions: each run starts from settings of its own.
 export XDG_CONFIG_HOME=$work/config
 xvfb_pid=
+wm_pid=
 sivek_pid=
+stop_process() {
+  local pid=$1
+  [ -n "$pid" ] || return
+  kill "$pid" 2>/dev/null || return
+  for _ in 1 2 3 4 5 6 7 8 9 10; do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
+  kill -9 "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+}
 stop() {
-  local pid
-  for pid in $sivek_pid $xvfb_pid; do
-    kill "$pid" 2>/dev/null || continue
-    for _ in 1 2 3 4 5 6 7 8 9 10; do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
-    kill -9 "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-  done
+  stop_process "$sivek_pid"
+  stop_process "$wm_pid"
+  stop_process "$xvfb_pid"
   rm -rf "$work"
 }
 trap stop EXIT
@@ -50,94 +59,270 @@ display_served_by() {
   inode=$(awk -v path="@/tmp/.X11-unix/X$1" '$NF == path { print $7; exit }' /proc/net/unix 2>/dev/null)
   [ -n "$inode" ] && ls -l "/proc/$2/fd" 2>/dev/null | grep -q "socket:\[$inode\]"
 }
-display=
-for _ in $(seq 10); do
-  candidate=$((100 + RANDOM % 900))
-  [ -e "/tmp/.X$candidate-lock" ] && continue
-  display_listened "$candidate" && continue
-  Xvfb ":$candidate" -screen 0 1400x900x24 -nolisten tcp 2>"$work/xvfb.log" &
+start_xvfb() {
+  [ -e "/tmp/.X$1-lock" ] && return 1
+  display_listened "$1" && return 1
+  Xvfb ":$1" -screen 0 "${screen_width}x${screen_height}x24" -dpi 96 -nolisten tcp 2>"$work/xvfb.log" &
   xvfb_pid=$!
-  for _ in $(seq 50); do
+  # A loaded machine may take seconds to bring the server up; it is ready once a client is answered.
+  for _ in $(seq 150); do
     kill -0 "$xvfb_pid" 2>/dev/null || break
-    display_served_by "$candidate" "$xvfb_pid" && { display=$candidate; break; }
+    display_served_by "$1" "$xvfb_pid" && xprop -display ":$1" -root >/dev/null 2>&1 && return 0
     sleep 0.1
   done
-  [ -n "$display" ] && break
-  kill "$xvfb_pid" 2>/dev/null
-  wait "$xvfb_pid" 2>/dev/null
+  stop_process "$xvfb_pid"
   xvfb_pid=
-done
-[ -n "$display" ] || { echo "FAIL: Xvfb did not start on a free display"; cat "$work/xvfb.log"; exit 1; }
+  return 1
+}
+display=
+if [ -n "${SIVEK_E2E_DISPLAY:-}" ]; then
+  start_xvfb "$SIVEK_E2E_DISPLAY" && display=$SIVEK_E2E_DISPLAY
+else
+  for _ in $(seq 10); do
+    candidate=$((100 + RANDOM % 900))
+    start_xvfb "$candidate" && { display=$candidate; break; }
+  done
+fi
+[ -n "$display" ] || skip "Xvfb could not start on a free display: $(cat "$work/xvfb.log")"
 export DISPLAY=":$display"
-export QT_QPA_PLATFORM=xcb
-export XDG_RUNTIME_DIR=$work/runtime
+export XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-"$program" "$script" >"$work/sivek.log" 2>&1 &
-sivek_pid=$!
-
-# A top-level window whose title starts with the given text: prints its id.
-window_titled() {
-  xwininfo -root -children 2>/dev/null | awk -v prefix="\"$1" 'index($0, prefix) { print $1; exit }'
-}
-# Absolute geometry of a viewable window as WIDTHxHEIGHT+X+Y, nothing when it is not viewable.
-geometry_of() {
-  xwininfo -id "$1" 2>/dev/null | awk '
-    /Absolute upper-left X:/ { x = $NF } /Absolute upper-left Y:/ { y = $NF }
-    /Width:/ { w = $NF } /Height:/ { h = $NF } /Map State:/ { state = $NF }
-    END { if (state == "IsViewable") printf "%dx%d+%d+%d\n", w, h, x, y }'
-}
-# Pixels of a PNG that are clearly blue: the shades of the blue ramp have no red or green.
-blue_pixels() {
-  "$convert" "$1" -depth 8 -format %c histogram:info:- 2>/dev/null | awk '
-    { count = $1; sub(/:$/, "", count)
-      if (match($0, /\( *[0-9.]+, *[0-9.]+, *[0-9.]+/)) {
-        split(substr($0, RSTART + 1, RLENGTH - 1), rgb, ",")
-        r = rgb[1] + 0; g = rgb[2] + 0; b = rgb[3] + 0
-        if (b >= 64 && r <= 48 && g <= 48 && b - (r > g ? r : g) >= 48) total += count } }
-    END { print total + 0 }'
-}
-
-drawing_ok=false
-state="no window yet"
-deadline=$((SECONDS + timeout_seconds))
-while [ $SECONDS -lt $deadline ]; do
-  if ! kill -0 "$sivek_pid" 2>/dev/null; then
-    echo "FAIL: the program ended early, on display $DISPLAY"
-    kill -0 "$xvfb_pid" 2>/dev/null || echo "(the X server had ended: $(cat "$work/xvfb.log"))"
-    cat "$work/sivek.log"
-    exit 1
-  fi
-  drawing=$(window_titled " Sivek  ")
-  main=$(window_titled "Sivek ")
-  drawing_geometry=
-  main_geometry=
-  [ -n "$drawing" ] && drawing_geometry=$(geometry_of "$drawing")
-  [ -n "$main" ] && main_geometry=$(geometry_of "$main")
-  if [ -n "$drawing_geometry" ] && [ -n "$main_geometry" ]; then
-    xwd -root -silent >"$work/screen.xwd" 2>/dev/null && "$convert" "$work/screen.xwd" "$screenshot" 2>/dev/null
-    read -r w h x y < <(tr 'x+' '  ' <<<"$drawing_geometry")
-    blue=0
-    if [ -f "$screenshot" ] && [ "$w" -gt "$panel_width" ]; then
-      "$convert" "$screenshot" -crop "$((w - panel_width))x$h+$((x + panel_width))+$y" +repage "$work/picture.png"
-      blue=$(blue_pixels "$work/picture.png")
-    fi
-    state="main window $main_geometry, drawing window $drawing_geometry, $blue blue pixels in the picture"
-    if [ "$blue" -ge "$min_blue_pixels" ]; then
-      drawing_ok=true
-      break
-    fi
-  else
-    state="main window: ${main_geometry:-not up}, drawing window: ${drawing_geometry:-not up}"
-  fi
-  sleep 0.5
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+wm_up=false
+for _ in $(seq 150); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && { wm_up=true; break; }
+  kill -0 "$wm_pid" 2>/dev/null || break
+  sleep 0.1
 done
+$wm_up || fail "openbox did not start: $(cat "$work/openbox.log")"
 
-echo "screenshot: $screenshot"
-xwininfo -root -children 2>/dev/null | grep '"' || true
-if ! $drawing_ok; then
-  echo "FAIL: after ${timeout_seconds} s, $state"
-  cat "$work/sivek.log"
-  exit 1
-fi
-echo "OK: $state"
+failures=0
+check() {  # check CONDITION_TEXT RESULT(0 = passed)
+  if [ "$2" -eq 0 ]; then echo "ok: $1"; else echo "NOT OK: $1"; failures=$((failures + 1)); fi
+}
+
+# Waits until a command succeeds, at most the given number of seconds.
+wait_for() {
+  local seconds=$1
+  shift
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    [ $SECONDS -ge $deadline ] && return 1
+    kill -0 "$sivek_pid" 2>/dev/null || return 1
+    sleep 0.2
+  done
+}
+
+map=$work/controls.tsv
+start_program() {
+  rm -f "$map"
+  SIVEK_CONTROL_MAP=$map QT_QPA_PLATFORM=xcb "$program" "$1" >"$work/sivek.log" 2>&1 &
+  sivek_pid=$!
+  wait_for "$timeout_seconds" windows_up || fail "the windows did not come up with $1"
+  wait_for "$timeout_seconds" picture_drawn || fail "no drawing appeared with $1"
+}
+# The ids of the viewable top-level windows whose titles match an extended regular expression.
+windows_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null; }
+window_named() {
+  local id
+  id=$(windows_named "$1" | head -n 1)
+  [ -n "$id" ] && echo "$id"
+}
+main_window() { window_named '^Sivek (Vue|[0-9])'; }
+drawing_window() {
+  local id
+  id=$(windows_named '^ ?Sivek( |$)' | grep -vx "$(main_window)" | head -n 1)
+  [ -n "$id" ] && echo "$id"
+}
+windows_up() { main_window >/dev/null && drawing_window >/dev/null && [ -s "$map" ]; }
+title_of() { xprop -id "$1" _NET_WM_NAME 2>/dev/null | sed -n 's/^[^"]*"\(.*\)"$/\1/p'; }
+
+# A control's place from the map: prints x y width height shown.
+control() { awk -F'\t' -v name="$1" '$1 == name { print $3, $4, $5, $6, $7; exit }' "$map"; }
+menu_item() { awk -F'\t' -v caption="$1" '$1 == "menu" && $8 == caption { print $3, $4, $5, $6; exit }' "$map"; }
+click_at_centre() {  # x y width height
+  xdotool mousemove --sync $(($1 + $3 / 2)) $(($2 + $4 / 2)) click 1
+}
+click() {
+  local place
+  place=$(control "$1")
+  [ -n "$place" ] || fail "no control $1 in the map"
+  click_at_centre $place
+}
+
+# Client area of a window: x y width height; its frame's top-left corner: x y.
+client_geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X:/ { x = $NF } /Absolute upper-left Y:/ { y = $NF }
+    /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }'
+}
+frame_corner() {
+  local x y w h left right top bottom
+  read -r x y w h < <(client_geometry "$1")
+  read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,/ /g')
+  echo $((x - ${left:-0})) $((y - ${top:-0}))
+}
+
+screenshot() { xwd -root -silent >"$work/screen.xwd" && "$convert" "$work/screen.xwd" "$1"; }
+# The picture (Image1) cut out of a screenshot.
+picture_of() {
+  local x y w h shown
+  read -r x y w h shown < <(control Image1)
+  "$convert" "$1" -crop "${w}x${h}+${x}+${y}" +repage "$2"
+}
+# Pixels of an image, or of the part WIDTHxHEIGHT+X+Y of it, that are not white.
+ink_pixels() {
+  "$convert" "$1" -crop "${2:-100%x100%+0+0}" +repage -threshold 99% -negate -format '%[fx:round(mean*w*h)]' info:
+}
+picture_drawn() {
+  screenshot "$work/now.png" || return 1
+  picture_of "$work/now.png" "$work/now-picture.png" || return 1
+  [ "$(ink_pixels "$work/now-picture.png")" -ge 300 ]
+}
+picture_sum() { "$convert" "$1" -depth 8 rgb:- | md5sum | cut -d' ' -f1; }
+# Waits until the picture differs from the one whose sum is given, and stays so for a moment.
+picture_changed_from() {
+  picture_drawn && [ "$(picture_sum "$work/now-picture.png")" != "$1" ]
+}
+
+# ---- Start-up with the reproducer of the held Enter: the windows where they belong, a readable panel.
+start_program examples/bride.CAD
+sleep 1
+main=$(main_window)
+drawing=$(drawing_window)
+screenshot "$output/e2e-start.png"
+read -r panel_x panel_y panel_w panel_h _ < <(control Panel)
+"$convert" "$output/e2e-start.png" -crop "${panel_w}x${panel_h}+${panel_x}+${panel_y}" +repage "$output/e2e-panel.png"
+echo "screenshots in $output"
+
+width=$((1200 + panel_w))
+[ $width -gt $((screen_width - 40)) ] && width=$((screen_width - 40))
+height=820
+[ $height -gt $((screen_height - 60)) ] && height=$((screen_height - 60))
+read -r mx my < <(frame_corner "$main")
+read -r _ _ mw mh < <(client_geometry "$main")
+read -r dx dy < <(frame_corner "$drawing")
+read -r _ _ dw dh < <(client_geometry "$drawing")
+check "main window's frame at 0,0 (is $mx,$my), client ${width}x$((screen_height / 3)) (is ${mw}x$mh)" \
+  $([ "$mx,$my,$mw,$mh" = "0,0,$width,$((screen_height / 3))" ]; echo $?)
+check "drawing window's frame at 0,60 (is $dx,$dy), client ${width}x$height (is ${dw}x$dh)" \
+  $([ "$dx,$dy,$dw,$dh" = "0,60,$width,$height" ]; echo $?)
+
+# Controls of one sub-panel (siblings) never overlap; every one lies inside the panel.
+overlaps=$(awk -F'\t' -v px="$panel_x" -v pw="$panel_w" '
+  $2 ~ /^(Panel[123]|RadioGroup1)$/ && $7 == 1 { n++; name[n] = $1; parent[n] = $2; x[n] = $3; y[n] = $4; w[n] = $5; h[n] = $6 }
+  END {
+    for (i = 1; i <= n; i++) {
+      if (x[i] < px || x[i] + w[i] > px + pw) print name[i] " leaves the panel"
+      for (j = i + 1; j <= n; j++)
+        if (parent[i] == parent[j] && x[i] < x[j] + w[j] && x[j] < x[i] + w[i] && y[i] < y[j] + h[j] && y[j] < y[i] + h[i])
+          print name[i] " overlaps " name[j]
+    } }' "$map")
+check "no panel control overlaps another${overlaps:+: $overlaps}" $([ -z "$overlaps" ]; echo $?)
+
+# "1 vue coupée", its prompt answered with Enter held as a person holds it.
+picture_drawn
+before=$(picture_sum "$work/now-picture.png")
+click SpeedButton1
+wait_for 10 window_named '^Sivek$' >/dev/null || fail "the cut prompt did not show"
+prompt=$(window_named '^Sivek$')
+prompt_transient=$(xprop -id "$prompt" WM_TRANSIENT_FOR | awk '{ print $NF }')
+check "the cut prompt belongs to the drawing window" $([ "$((prompt_transient))" = "$drawing" ]; echo $?)
+# A prompt offers no minimise or maximise: the Motif hints' functions leave out 8 and 16 (openbox itself keeps
+# those buttons on every window; window managers that follow the hints drop them).
+functions=$(xprop -id "$prompt" _MOTIF_WM_HINTS | sed 's/.*= //' | cut -d, -f2)
+check "the cut prompt asks for no minimise or maximise button (functions $functions)" \
+  $([ -n "$functions" ] && [ $((functions & 0x18)) = 0 ]; echo $?)
+xdotool keydown Return
+sleep 0.15
+xdotool keyup Return
+wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Sivek\$' >/dev/null" || fail "the cut prompt stayed"
+sleep 0.5
+active=$(xdotool getactivewindow 2>/dev/null)
+check "the drawing window is active after the prompt (active: $(title_of "$active"))" $([ "$active" = "$drawing" ]; echo $?)
+caption=$(title_of "$main")
+check "the main caption shows the model summary ($caption)" $([[ $caption == "Sivek Vue("* ]]; echo $?)
+wait_for 10 picture_changed_from "$before"
+screenshot "$output/e2e-cut.png"
+picture_drawn
+before=$(picture_sum "$work/now-picture.png")
+click BitBtn3
+wait_for 10 picture_changed_from "$before"
+check "\"écran\" still redraws after the prompt" $?
+
+# "3 vues" on this screen: the whole picture, no scroll bar.
+picture_drawn
+before=$(picture_sum "$work/now-picture.png")
+click SpeedButton2
+wait_for 10 picture_changed_from "$before"
+sleep 0.3
+screenshot "$output/e2e-three-views.png"
+read -r vx vy vw vh bars < <(control ScrollBox1.viewport)
+check "the three views show whole: viewport ${vw}x$vh, scroll bars shown: $bars, bottom at $((vy + vh))" \
+  $([ "$vw" -ge 1200 ] && [ "$vh" -ge 800 ] && [ "$bars" = 0 ] && [ $((vy + vh)) -le $screen_height ]; echo $?)
+
+# "A propos" opens the about box.
+click_at_centre $(menu_item "A propos")
+wait_for 10 window_named '^A propos$' >/dev/null
+check "\"A propos\" opens the about box" $?
+sleep 0.5
+# The box alone: a capture of the whole screen shows windows of another depth black.
+xwd -id "$(window_named '^A propos$')" -frame -silent >"$work/about.xwd" && "$convert" "$work/about.xwd" "$output/e2e-about.png"
+xdotool key Return
+wait_for 10 bash -c "! xdotool search --onlyvisible --name '^A propos\$' >/dev/null"
+
+# Nothing was typed: "Quitter" ends the program without asking to save.
+click_at_centre $(menu_item "&Fichier")
+sleep 0.5
+xdotool key Up Return
+ended=1
+for _ in $(seq 50); do
+  kill -0 "$sivek_pid" 2>/dev/null || { ended=0; break; }
+  window_named '^Confirmation$' >/dev/null && break
+  sleep 0.2
+done
+check "\"Quitter\" ends the program without a question" $ended
+stop_process "$sivek_pid"
+sivek_pid=
+
+# ---- The animation sheet of the arm: its nine frames, measured together, are wider than tall, so they fill
+# three rows of a 3 x 4 grid of 400 x 200 cells that do not overlap.
+start_program examples/bras_anime.CAD
+sleep 1
+picture_drawn
+before=$(picture_sum "$work/now-picture.png")
+click SpeedButton4
+wait_for 20 picture_changed_from "$before" || fail "\"Planche animation\" drew nothing"
+sleep 1
+screenshot "$output/e2e-sheet.png"
+picture_of "$output/e2e-sheet.png" "$work/sheet.png"
+columns=3 rows=4
+cell_w=$((1200 / columns)) cell_h=$((800 / rows))
+spilled=
+for ((c = 1; c < columns; c++)); do
+  for x in $((c * cell_w - 1)) $((c * cell_w)); do
+    [ "$(ink_pixels "$work/sheet.png" "1x800+$x+0")" = 0 ] || spilled+=" x=$x"
+  done
+done
+for ((r = 1; r < rows; r++)); do
+  for y in $((r * cell_h - 1)) $((r * cell_h)); do
+    [ "$(ink_pixels "$work/sheet.png" "1200x1+0+$y")" = 0 ] || spilled+=" y=$y"
+  done
+done
+for x in 0 1199; do
+  [ "$(ink_pixels "$work/sheet.png" "1x800+$x+0")" = 0 ] || spilled+=" x=$x"
+done
+for y in 0 799; do
+  [ "$(ink_pixels "$work/sheet.png" "1200x1+0+$y")" = 0 ] || spilled+=" y=$y"
+done
+empty=
+for ((cell = 0; cell < 9; cell++)); do
+  x=$(((cell % columns) * cell_w)) y=$(((cell / columns) * cell_h))
+  [ "$(ink_pixels "$work/sheet.png" "${cell_w}x${cell_h}+$x+$y")" -gt 100 ] || empty+=" $cell"
+done
+check "the sheet's cells do not overlap${spilled:+: ink on the lines$spilled}" $([ -z "$spilled" ]; echo $?)
+check "every frame of the sheet is drawn${empty:+: empty cells$empty}" $([ -z "$empty" ]; echo $?)
+
+[ $failures -eq 0 ] || fail "$failures checks failed; screenshots in $output"
+echo "OK"
