@@ -253,7 +253,7 @@ TEST_F(CliTest, AFileSizeLimitEndsWithAnErrorAndNoFile)
     const std::string picture = folder + "/vue.bmp";
     const LimitedRun run = RunLimited(RLIMIT_FSIZE, 4096, {"render", path, "-o", picture}, path + ".err");
     EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 2) << run.status << " " << run.err;
-    EXPECT_EQ(run.err, "Impossible d'écrire le fichier " + picture + " : " + std::strerror(EFBIG) + "\n");
+    EXPECT_EQ(run.err, "Impossible d'écrire le fichier " + picture + " : Fichier trop volumineux\n");
     EXPECT_EQ(rmdir(folder.c_str()), 0) << "a file was left in " << folder;
 }
 
