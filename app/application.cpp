@@ -1,8 +1,11 @@
-// The start-up sequence and the end of the program.
+// The start-up sequence, Qt's own texts in French, and the end of the program.
 #include "app/application.h"
 
 #include <QCoreApplication>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include "app/about_box.h"
 #include "app/drawing_window.h"
@@ -41,4 +44,11 @@ SivekWindows::~SivekWindows()
     host_->AttachMainWindow(nullptr);
     delete form2;
     delete form1;
+}
+
+bool InstallQtFrenchTexts(QTranslator* texts)
+{
+    if (!texts->load(QLocale(QLocale::French), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    return QCoreApplication::installTranslator(texts);
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <memory>
 
+class QTranslator;
 class QtHost;
 class TAboutBox;
 class TForm1;
@@ -26,3 +27,8 @@ public:
 private:
     QtHost* host_;
 };
+
+// Qt's own texts (file, font and input dialogs, their buttons) in French, from the translations installed
+// with Qt (Debian package qt6-translations-l10n); false when they are not installed. texts must outlive the
+// application's use of them.
+bool InstallQtFrenchTexts(QTranslator* texts);

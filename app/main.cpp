@@ -1,8 +1,6 @@
 // The program's entry: the application object, Qt's own French texts when they are installed, the windows,
 // the message loop.
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QTranslator>
 
 #include "app/application.h"
@@ -14,8 +12,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName("Sivek");
     QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::French), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTexts);
+    InstallQtFrenchTexts(&qtTexts);
     QtHost host;
     const SivekWindows windows(&host, QApplication::arguments().mid(1));
     const QString controlMap = qEnvironmentVariable("SIVEK_CONTROL_MAP");

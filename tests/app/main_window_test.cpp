@@ -13,6 +13,7 @@
 #include <QTextBlock>
 #include <QScrollArea>
 #include <QTimer>
+#include <QTranslator>
 
 #include "app/about_box.h"
 
@@ -263,6 +264,15 @@ private slots:
         QCOMPARE(app.scripted.fontPresets.back().family(), QString("Liberation Mono"));
         QCOMPARE(app.scripted.fontPresets.back().pointSize(), 18);
 
+    }
+
+    void QtDialogsSpeakFrench()
+    {
+        QTranslator texts;
+        QVERIFY(InstallQtFrenchTexts(&texts));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("Annuler"));
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Open"), QString("Ouvrir"));
+        QCoreApplication::removeTranslator(&texts);
     }
 
     void HelpOpensTheDocumentBesideTheProgram()

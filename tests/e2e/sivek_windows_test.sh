@@ -272,6 +272,15 @@ xwd -id "$(window_named '^A propos$')" -frame -silent >"$work/about.xwd" && "$co
 xdotool key Return
 wait_for 10 bash -c "! xdotool search --onlyvisible --name '^A propos\$' >/dev/null"
 
+# The open dialog is Qt's, in French.
+xdotool key ctrl+o
+wait_for 10 window_named '^Ouvrir' >/dev/null
+check "the open dialog speaks French (title: $(title_of "$(window_named '^(Ouvrir|Open)')"))" $?
+sleep 0.5
+xwd -id "$(window_named '^(Ouvrir|Open)')" -frame -silent >"$work/open.xwd" && "$convert" "$work/open.xwd" "$output/e2e-open.png"
+xdotool key Escape
+wait_for 10 bash -c "! xdotool search --onlyvisible --name '^(Ouvrir|Open)' >/dev/null"
+
 # Nothing was typed: "Quitter" ends the program without asking to save.
 click_at_centre $(menu_item "&Fichier")
 sleep 0.5
