@@ -5,11 +5,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "cli/cli_options.h"
 #include "cli/model_dump.h"
+#include "export/solid_export.h"
+#include "export/solid_file.h"
+#include "export/solid_model.h"
 #include "host/headless_host.h"
 #include "host/startup.h"
 #include "render/frame.h"
@@ -132,6 +136,42 @@ int Render(const CliOptions& options, HeadlessHost* host, std::ostream& err)
     }
     return 0;
 }
+// One line for the bodies: "pièce 1 : 1024 triangles, volume 74988.43 ; pièce 2 : ...".
+std::string ExportSummary(const ExportResult& result)
+{
+    std::string line;
+    for (const ExportBody& body : result.bodies) {
+        char volume[64];
+        std::snprintf(volume, sizeof volume, "%.2f", body.volume);
+        if (!line.empty()) line += " ; ";
+        line += "pièce " + std::to_string(body.piece) + " : " + std::to_string(body.mesh.triangles.size()) +
+                " triangles, volume " + volume;
+    }
+    return line;
+}
+
+// The model is copied out right after the run, before anything could draw it.
+int Export(const CliOptions& options, const HeadlessHost& host, std::ostream& out, std::ostream& err)
+{
+    Relecture();
+    if (!gRun.scriptOk) {
+        ReportScriptError(options, host, err);
+        return 1;
+    }
+    const ExportResult result = ComputeExport(CopySceneModel(), options.piece, nullptr);
+    for (const std::string& warning : result.warnings) err << options.file << ": " << warning << '\n';
+    if (!result.error.empty()) {
+        err << options.file << ": " << result.error << '\n';
+        return 1;
+    }
+    std::string error;
+    if (!WriteSolidFile(options.output, result, &error)) {
+        err << error << '\n';
+        return 2;
+    }
+    out << ExportSummary(result) << '\n';
+    return 0;
+}
 }  // namespace
 
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
@@ -140,6 +180,9 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     std::string usageError = ParseCliOptions(argc, argv, &options);
     if (usageError.empty() && options.command == CliCommand::Render && WriterFor(options.output) == nullptr)
         usageError = "sivek-cli: format d'image inconnu (.png, .jpg ou .bmp) : " + options.output;
+    if (usageError.empty() && options.command == CliCommand::Export &&
+        SolidFormatFor(options.output) == SolidFormat::None)
+        usageError = "sivek-cli: format de solide inconnu (.stl, .3mf ou .off) : " + options.output;
     if (!usageError.empty()) {
         err << usageError << '\n';
         return 2;
@@ -166,6 +209,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     int code = 0;
     if (options.command == CliCommand::Render) {
         code = Render(options, &host, err);
+    } else if (options.command == CliCommand::Export) {
+        code = Export(options, host, out, err);
     } else {
         Relecture();
         if (options.command == CliCommand::Dump) {

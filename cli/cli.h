@@ -1,5 +1,5 @@
 // The command-line front end: runs a script file headless and prints its summary (check) or its model
-// (dump); render arrives with the renderer. Exit codes: 0 success, 1 script error, 2 bad use or file.
+// (dump), draws its picture (render) or writes its solid (export). Exit codes: 0 success, 1 script error, 2 bad use or file.
 #pragma once
 
 #include <ostream>

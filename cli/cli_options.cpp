@@ -14,7 +14,7 @@ constexpr std::string_view kUsage =
     "usage: sivek-cli check|dump FILE [--slider P] [--view LON,LAT,ROLL] [--scale S] | sivek-cli render FILE -o "
     "OUT.png|.jpg|.bmp [--mode NOM] [--view LON,LAT,ROLL | --standard VUE] [--scale S] [--pan X,Y] [--cavalier "
     "on|off] [--cavalier-k K] [--cavalier-alpha DEG] [--no-axes] [--fit] [--three-views] [--cut D[,D2,D3]] "
-    "[--front yes|no] [--slider P]";
+    "[--front yes|no] [--slider P] | sivek-cli export FILE -o OUT.stl|.3mf|.off [--piece N] [--slider P]";
 
 // Far past any picture, and far from the ends of the integers that the drawing adds the offset to.
 constexpr int kMaxPan = 1'000'000;
@@ -98,15 +98,22 @@ std::string Invalid(std::string_view what, std::string_view value)
 std::string ParseValueOption(std::string_view option, std::string_view value, CliOptions* o)
 {
     const bool render = o->command == CliCommand::Render;
+    const bool exporting = o->command == CliCommand::Export;
     if (option == "--slider") {
         int position = 0;
         if (!ParseInteger(value, &position)) return Invalid("position du curseur", value);
         o->slider = position;
-    } else if (option == "--view") {
+    } else if (exporting && option == "-o") {
+        o->output = value;
+    } else if (exporting && option == "--piece") {
+        int piece = 0;
+        if (!ParseInteger(value, &piece) || piece < 1 || piece > 255) return Invalid("pièce", value);
+        o->piece = piece;
+    } else if (!exporting && option == "--view") {
         ViewAngles angles{};
         if (!ParseAngles(value, &angles)) return Invalid("vue", value);
         o->angles = angles;
-    } else if (option == "--scale") {
+    } else if (!exporting && option == "--scale") {
         float scale = 0;
         if (!ParseFloat(value, &scale) || !(scale > 0)) return Invalid("échelle", value);
         o->scale = scale;
@@ -168,6 +175,8 @@ std::string ParseCliOptions(int argc, const char* const* argv, CliOptions* o)
         o->command = CliCommand::Dump;
     else if (command == "render")
         o->command = CliCommand::Render;
+    else if (command == "export")
+        o->command = CliCommand::Export;
     else
         return "sivek-cli: commande inconnue : " + std::string(command);
     o->file = argv[2];
@@ -187,6 +196,8 @@ std::string ParseCliOptions(int argc, const char* const* argv, CliOptions* o)
         }
     }
     if (render && o->output.empty()) return "sivek-cli: il manque l'image à écrire (-o FICHIER)";
+    if (o->command == CliCommand::Export && o->output.empty())
+        return "sivek-cli: il manque le fichier à écrire (-o FICHIER)";
     if (render && o->cuts.size() > (o->threeViews ? 3u : 1u)) return "sivek-cli: trop de plans de coupe";
     return {};
 }

@@ -8,7 +8,7 @@
 
 #include "render/view.h"
 
-enum class CliCommand { Check, Dump, Render };
+enum class CliCommand { Check, Dump, Render, Export };
 
 struct CliOptions {
     CliCommand command = CliCommand::Check;
@@ -17,8 +17,12 @@ struct CliOptions {
     std::optional<ViewAngles> angles;  // radians, from --view or --standard
     std::optional<float> scale;
 
-    // render only
+    // render and export
     std::string output;
+    // export only: one Piece, or 0 for all
+    int piece = 0;
+
+    // render only
     int modeItem = 4;  // "Rendu Cont"
     std::optional<int> panX, panY;
     bool cavalier = true;

@@ -9,6 +9,9 @@
 
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
+// Runs a program with an argument list (no shell) and collects its standard output; true when it exits 0.
+bool RunForOutput(const std::vector<std::string>& arguments, std::string* output);
+
 // The names in a folder, without "." and "..".
 std::vector<std::string> Entries(const std::string& folder);
 

@@ -5,7 +5,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -28,8 +27,6 @@
 #include "script/rtf.h"
 #include "tests/file_support.h"
 
-extern char** environ;
-
 // Every change of the process-wide file mask is counted: in the threaded desktop program another thread may
 // create a file while it is changed, so saving must never touch it. The kernel does the work.
 namespace {
@@ -48,38 +45,6 @@ RtfDocument Document(const std::vector<std::string>& lines)
     RtfDocument document{"Courier New", 10, {}};
     for (const std::string& line : lines) document.lines.push_back({{line, 0x000080, true}});
     return document;
-}
-
-// What a program prints on its standard output, run with an argument list (no shell).
-bool RunForOutput(const std::vector<std::string>& arguments, std::string* output)
-{
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    if (spawned == 0) {
-        char buffer[4096];
-        for (;;) {
-            const ssize_t got = read(pipeEnds[0], buffer, sizeof(buffer));
-            if (got > 0)
-                output->append(buffer, static_cast<size_t>(got));
-            else if (got == 0 || errno != EINTR)
-                break;
-        }
-    }
-    close(pipeEnds[0]);
-    int status = 0;
-    return spawned == 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // unrtf's text output merges runs of blanks, so both sides are compared with one blank per run.

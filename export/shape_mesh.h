@@ -1,0 +1,11 @@
+// One shape of the model as a closed triangle mesh: its facets' corners welded where they meet only up to
+// float rounding (the seam of a revolution), each facet cut into triangles, the result checked.
+#pragma once
+
+#include <string>
+
+#include "export/solid_model.h"
+#include "export/triangle_mesh.h"
+
+// False with the reason (French) in *fault when the shape is not a closed solid even after welding.
+bool BuildShapeMesh(const ExportModel& model, const ExportShape& shape, TriangleMesh* mesh, std::string* fault);
