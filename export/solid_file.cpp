@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "export/solid_3mf.h"
 #include "host/replacing_file.h"
 
 namespace {
@@ -111,7 +112,7 @@ bool WriteSolidFile(const std::string& path, const ExportResult& result, std::st
             return WriteFileReplacing(path, WriteStl, &result, error);
         case SolidFormat::Off:
             return WriteFileReplacing(path, WriteOff, &result, error);
-        case SolidFormat::ThreeMf:
+        case SolidFormat::ThreeMf: return Write3mf(path, result, error);
         case SolidFormat::None:
             break;
     }

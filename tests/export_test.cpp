@@ -1,6 +1,8 @@
 // The exported solid: volumes of simple parts against their analytic values, every mesh closed, outward and
 // free of degenerate triangles after rounding to floats, the files read back by admesh (STL) and parsed
-// again (OFF), the repair of triangles that rounding flattens, and sivek-cli export's exit codes.
+// again (OFF) or read by lib3mf (3MF), the repair of triangles that rounding flattens, and sivek-cli export's exit
+// codes.
+#include <Model/COM/NMR_DLLInterfaces.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -88,6 +90,57 @@ TriangleMesh ReadOff(const std::string& path)
     return mesh;
 }
 
+// lib3mf's reading of a 3MF package: its mesh objects, each checked manifold and oriented by lib3mf.
+struct Read3mf {
+    bool read = false;
+    unsigned warnings = 0;
+    std::vector<TriangleMesh> objects;
+    bool allManifold = true;
+};
+
+Read3mf ReadWithLib3mf(const std::string& path)
+{
+    using namespace NMR;
+    Read3mf r;
+    PLib3MFModel* model = nullptr;
+    if (lib3mf_createmodel(&model) != LIB3MF_OK) return r;
+    PLib3MFModelReader* reader = nullptr;
+    PLib3MFModelResourceIterator* objects = nullptr;
+    if (lib3mf_model_queryreader(model, "3mf", &reader) == LIB3MF_OK &&
+        lib3mf_reader_readfromfileutf8(reader, path.c_str()) == LIB3MF_OK &&
+        lib3mf_reader_getwarningcount(reader, &r.warnings) == LIB3MF_OK &&
+        lib3mf_model_getmeshobjects(model, &objects) == LIB3MF_OK) {
+        r.read = true;
+        BOOL more = false;
+        while (lib3mf_resourceiterator_movenext(objects, &more) == LIB3MF_OK && more) {
+            PLib3MFModelResource* object = nullptr;
+            lib3mf_resourceiterator_getcurrent(objects, &object);
+            DWORD vertexCount = 0, triangleCount = 0;
+            lib3mf_meshobject_getvertexcount(object, &vertexCount);
+            lib3mf_meshobject_gettrianglecount(object, &triangleCount);
+            std::vector<MODELMESHVERTEX> vertices(vertexCount);
+            std::vector<MODELMESHTRIANGLE> triangles(triangleCount);
+            lib3mf_meshobject_getvertices(object, vertices.data(), vertexCount, nullptr);
+            lib3mf_meshobject_gettriangleindices(object, triangles.data(), triangleCount, nullptr);
+            BOOL manifold = false;
+            lib3mf_meshobject_ismanifoldandoriented(object, &manifold);
+            r.allManifold = r.allManifold && manifold;
+            TriangleMesh mesh;
+            for (const MODELMESHVERTEX& v : vertices)
+                mesh.points.push_back({v.m_fPosition[0], v.m_fPosition[1], v.m_fPosition[2]});
+            for (const MODELMESHTRIANGLE& t : triangles)
+                mesh.triangles.push_back({static_cast<int>(t.m_nIndices[0]), static_cast<int>(t.m_nIndices[1]),
+                                          static_cast<int>(t.m_nIndices[2])});
+            r.objects.push_back(std::move(mesh));
+            lib3mf_release(object);
+        }
+    }
+    if (objects != nullptr) lib3mf_release(objects);
+    if (reader != nullptr) lib3mf_release(reader);
+    lib3mf_release(model);
+    return r;
+}
+
 class ExportTest : public CoreTest {
 protected:
     std::string base;
@@ -115,7 +168,7 @@ protected:
             triangles += body.mesh.triangles.size();
         }
         std::string error;
-        const std::string stl = base + ".stl", off = base + ".off";
+        const std::string stl = base + ".stl", off = base + ".off", package = base + ".3mf";
         ASSERT_TRUE(WriteSolidFile(stl, result, &error)) << error;
         const AdmeshReport r = ReadWithAdmesh(stl);
         EXPECT_EQ(r.facets, static_cast<int>(triangles));
@@ -132,8 +185,19 @@ protected:
         const TriangleMesh back = ReadOff(off);
         EXPECT_EQ(back.triangles.size(), triangles);
         EXPECT_NEAR(MeshVolume(back), volume, 1e-6 * volume);
+        ASSERT_TRUE(WriteSolidFile(package, result, &error)) << error;
+        const Read3mf read = ReadWithLib3mf(package);
+        ASSERT_TRUE(read.read);
+        EXPECT_EQ(read.warnings, 0u);
+        EXPECT_TRUE(read.allManifold);
+        ASSERT_EQ(read.objects.size(), result.bodies.size());
+        for (size_t i = 0; i < read.objects.size(); ++i) {
+            EXPECT_EQ(read.objects[i].triangles.size(), result.bodies[i].mesh.triangles.size());
+            EXPECT_NEAR(MeshVolume(read.objects[i]), result.bodies[i].volume, 1e-6 * result.bodies[i].volume);
+        }
         std::remove(stl.c_str());
         std::remove(off.c_str());
+        std::remove(package.c_str());
     }
 };
 

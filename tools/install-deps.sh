@@ -9,8 +9,9 @@ packages+=(fp-utils xchm xdg-utils x11-apps x11-utils imagemagick)
 # The end-to-end tests of the desktop program: the mouse and keys driven by xdotool, under the openbox window
 # manager.
 packages+=(xdotool openbox)
-# The solid export: CGAL's booleans on GMP and MPFR, and admesh, which reads the STL files back in the tests.
-packages+=(libcgal-dev libgmp-dev libmpfr-dev admesh)
+# The solid export: CGAL's booleans on GMP and MPFR, lib3mf for 3MF files (its pkg-config file links libzip),
+# and admesh, which reads the STL files back in the tests.
+packages+=(libcgal-dev libgmp-dev libmpfr-dev lib3mf-dev libzip-dev admesh)
 # A script that needs more (the fuzz targets need clang) names it in extra_packages before sourcing this.
 packages+=("${extra_packages[@]}")
 missing=()
