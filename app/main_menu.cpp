@@ -9,6 +9,7 @@
 
 #include "app/file_commands.h"
 #include "app/image_output.h"
+#include "app/live_redraw.h"
 #include "app/main_window.h"
 #include "app/recent_files.h"
 #include "app/script_editor.h"
@@ -81,4 +82,5 @@ void BuildMainMenu(TForm1* form)
     QAction* spacer = bar->addAction(QString(kSpacerBlanks, QChar(0x00A0)));
     spacer->setEnabled(false);
     BuildTemplateMenus(form, bar);
+    new LiveRedraw(form);
 }

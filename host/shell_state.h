@@ -10,9 +10,15 @@ struct ShellState {
     bool scriptModified;
     int historyGroup;  // 0: no position; else a group 1..GroupCount
     uint32_t historyColour;  // text colour of the "Historique" button, 0x00BBGGRR
+    // A run started by typing ("Redessiner en tapant") leaves the line being typed as it stands: no cleaned
+    // rewrite, no error mark and no message box for it; its error shows in the hint lines only.
+    bool typingRun;
+    int typingLine;
 };
 
 extern ShellState gShell;
+
+inline bool IsTypingLine(int line) { return gShell.typingRun && line == gShell.typingLine; }
 
 // The per-document reset of the core's state: view angles 0, pan (500, 350), axes on, single uncut view,
 // no history position, no animation sheet, scriptOk false. The shell adds the editor's lines and hints.

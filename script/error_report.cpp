@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/host.h"
+#include "host/shell_state.h"
 #include "script/encoding.h"
 #include "script/hints.h"
 #include "script/runner.h"
@@ -29,22 +30,29 @@ void ReportError(std::string_view message)
     if (!run.scriptOk) return;  // only the first error of a run is shown
     run.scriptOk = false;
     Host& host = TheHost();
+    const bool onALine = run.CurrentLine >= 0 && run.CurrentLine < host.LineCount();
+    // The checks after the last line (a group left without combination) concern the text being typed too.
+    const bool typing = IsTypingLine(run.CurrentLine) || (gShell.typingRun && !onALine);
+    run.typingError = typing;
     std::string marked;
-    if (run.CurrentLine >= 0 && run.CurrentLine < host.LineCount()) {
+    if (onALine) {
         marked = host.Line(run.CurrentLine);
         int character = MarkerCharacter();
         character = std::min(character, static_cast<int>(CharacterCount(marked)));
         marked.insert(Utf8OffsetOfCharacter(marked, character), kErrorMarker);
-        run.markedLine = run.CurrentLine;
-        run.markedColumn = character + 1;
-        host.ReplaceLine(run.CurrentLine, marked);
+        if (!typing) {
+            run.markedLine = run.CurrentLine;
+            run.markedColumn = character + 1;
+            host.ReplaceLine(run.CurrentLine, marked);
+        }
     } else {
         marked = kErrorMarker;
     }
     SetHintLines(marked, message);
     host.SetHintLinesRed();
+    if (typing) return;
     host.ShowError(message);
-    if (run.CurrentLine >= 0 && run.CurrentLine < host.LineCount()) host.RevealLine(run.CurrentLine);
+    if (onALine) host.RevealLine(run.CurrentLine);
     host.ColourScript();
 }
 

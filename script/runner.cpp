@@ -53,6 +53,7 @@ void ResetRun()
     run.scriptOk = true;
     run.markedLine = -1;
     run.markedColumn = -1;
+    run.typingError = false;
 }
 
 const float* Args() { return gRun.Args; }
@@ -259,7 +260,7 @@ void EndOfRun()
     scene.FacetCount = scene.ShapeCount > 0 ? scene.ShapeLastFacet[scene.ShapeCount] : 0;
     ShowSummary();
     TheHost().SetAnimationEnabled(run.scriptOk && run.animUsed);
-    RestoreHintLines();
+    if (!run.typingError) RestoreHintLines();
 }
 }  // namespace
 

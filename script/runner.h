@@ -33,6 +33,9 @@ struct RunState {
     // Where the error report put its marker: 0-based line and 1-based character column; -1 when none.
     int markedLine;
     int markedColumn;
+    // The error belongs to the text being typed (a run started by typing): it shows in the hint lines only,
+    // and the end of the run leaves them showing it.
+    bool typingError;
 
     bool GroupClosed;
     bool scriptOk;

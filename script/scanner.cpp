@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "host/host.h"
+#include "host/shell_state.h"
 #include "script/encoding.h"
 #include "script/error_report.h"
 #include "script/evaluator.h"
@@ -173,7 +174,7 @@ void ReadLine()
             modified = true;
         }
     }
-    if (modified && !keep) {
+    if (modified && !keep && !IsTypingLine(run.CurrentLine)) {
         TheHost().ReplaceLine(run.CurrentLine, std::string_view(cleaned, static_cast<size_t>(length)));
         run.lineRewritten = true;
     }

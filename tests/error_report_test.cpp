@@ -1,6 +1,7 @@
 // The error report: the marker in the faulty line, the hint lines, the message box, the caption.
 #include "script/error_report.h"
 
+#include "host/shell_state.h"
 #include "script/hints.h"
 #include "tests/test_support.h"
 
@@ -26,6 +27,43 @@ TEST_F(ErrorReportTest, MarksTheFailingStatementAndShowsTheMessageInRed)
     EXPECT_TRUE(Run(host.lines));
     EXPECT_EQ(host.lines[1], "Pt(0,20);Cyl(5,1);");
     EXPECT_EQ(gRun.markedLine, -1);
+}
+
+TEST_F(ErrorReportTest, ErrorOfTheLineBeingTypedShowsInTheHintsOnly)
+{
+    gShell.typingRun = true;
+    gShell.typingLine = 1;
+    EXPECT_FALSE(Run({"Cyl(5,10);Fusion;", "Cyl(5, -1);", "Fusion;"}));
+    EXPECT_EQ(host.lines[1], "Cyl(5, -1);");  // neither cleaned nor marked
+    EXPECT_EQ(host.hintUpper, ">>>>Cyl(5, -1);");
+    EXPECT_EQ(host.hintLower, "Rayon et Hauteur >0");
+    EXPECT_TRUE(host.hintRed);
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_EQ(gRun.markedLine, -1);
+
+    // On the last line, the end of the run leaves the hints showing the error.
+    EXPECT_FALSE(Run({"Cyl(5,10);Fusion;", "Cyl(5,-1);"}));
+    EXPECT_TRUE(host.hintRed);
+    EXPECT_EQ(host.hintLower, "Rayon et Hauteur >0");
+    EXPECT_TRUE(Errors().empty());
+
+    // A group still without its combination is the typed text's error too.
+    gShell.typingLine = 0;
+    EXPECT_FALSE(Run({"Cyl(5,10);"}));
+    EXPECT_EQ(host.hintLower, "Opération topologique manquante !");
+    EXPECT_TRUE(host.hintRed);
+    EXPECT_TRUE(Errors().empty());
+
+    // Another line's error is marked and shown as always.
+    EXPECT_FALSE(Run({"Cyl(5,10);Fusion;", "Cyl(5, -1);", "Fusion;"}));
+    EXPECT_EQ(host.lines[1], ">>>>Cyl(5,-1);");
+    EXPECT_EQ(Errors(), std::vector<std::string>{"Rayon et Hauteur >0"});
+    EXPECT_EQ(gRun.markedLine, 1);
+
+    // A correct text: the run restores the hints as always.
+    EXPECT_TRUE(Run({"Cyl(5,10);Fusion;"}));
+    EXPECT_FALSE(host.hintRed);
+    EXPECT_EQ(host.hintUpper, kInitialUpperHint);
 }
 
 TEST_F(ErrorReportTest, MarkerGoesInFrontOfTheStatementInALineKeptAsTyped)

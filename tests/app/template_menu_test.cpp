@@ -54,7 +54,8 @@ private slots:
         QCOMPARE(MenuCaptions(app, "&Déplacement"),
                  (QStringList{"Tx", "Ty", "Tz", "-", "Rx", "Ry", "Rz", "-", "SymXY", "SymYZ", "SymZX", "-", "Euler"}));
         QCOMPARE(MenuCaptions(app, "Opération Topologique"), (QStringList{"Fusion", "Coupe", "Inter"}));
-        QCOMPARE(MenuCaptions(app, "&Gestion"), (QStringList{"NS", "Piece", "Couleur"}));
+        // The statements, then the check item of the redraw that follows typing.
+        QCOMPARE(MenuCaptions(app, "&Gestion"), (QStringList{"NS", "Piece", "Couleur", "-", "Redessiner en tapant"}));
     }
 
     void TemplatesGoAfterTheStatementAtTheCaret()

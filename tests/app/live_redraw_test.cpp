@@ -1,0 +1,113 @@
+// "Redessiner en tapant": off at start, where typing runs nothing; ticked, a pause of 400 ms after typing runs
+// the script and redraws, with the caret and the scroll position left alone and the line being typed
+// neither rewritten nor marked.
+#include <QAction>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+
+#include "app/live_redraw.h"
+#include "app_test_support.h"
+#include "host/shell_state.h"
+#include "script/runner.h"
+
+namespace {
+QAction* LiveItem(const AppHarness& app) { return app.MenuItem("&Gestion", "Redessiner en tapant"); }
+
+// Puts the caret at the end of a line and types there, as the user does.
+void TypeAtEndOf(AppHarness& app, int line, const QString& text)
+{
+    ScriptEditor& editor = app.Editor();
+    editor.setFocus();
+    QTextCursor cursor(editor.document()->findBlockByNumber(line));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    editor.setTextCursor(cursor);
+    QTest::keyClicks(&editor, text);
+}
+
+void WaitPastTheDelay() { QTest::qWait(kLiveRedrawDelayMs + 300); }
+}  // namespace
+
+class LiveRedrawTest : public QObject {
+    Q_OBJECT
+private slots:
+    void OffAtStartTypingRunsNothing()
+    {
+        AppHarness app;
+        QAction* item = LiveItem(app);
+        QVERIFY(item != nullptr);
+        QVERIFY(item->isCheckable());
+        QVERIFY(!item->isChecked());
+        app.SetLines({"CYL(5,10);FUSION;", ""});
+        TypeAtEndOf(app, 1, "PAR(4,4,4);");
+        WaitPastTheDelay();
+        QVERIFY(!gRun.scriptOk);
+        QCOMPARE(app.Main().windowTitle(), QString("Sivek 12,2"));
+    }
+
+    void PauseRunsAndRedrawsLeavingTheTypedLineAlone()
+    {
+        AppHarness app;
+        LiveItem(app)->setChecked(true);
+        app.SetLines({"CYL(5,10);FUSION;", ""});
+        ScriptEditor& editor = app.Editor();
+
+        // The group is not combined yet: said in the hints only.
+        TypeAtEndOf(app, 1, "PAR(4, 4,4);TX(20);");
+        const int caret = editor.textCursor().position();
+        WaitPastTheDelay();
+        QVERIFY(!gRun.scriptOk);
+        QCOMPARE(app.Main().Label2->text(), QString("Opération topologique manquante !"));
+        QCOMPARE(editor.document()->findBlockByNumber(1).text(), QString("PAR(4, 4,4);TX(20);"));
+        QCOMPARE(editor.textCursor().position(), caret);
+        QVERIFY(app.Messages(RecordedMessage::Error).isEmpty());
+
+        QTest::keyClicks(&editor, "COUPE;");
+        WaitPastTheDelay();
+        QVERIFY(gRun.scriptOk);
+        QVERIFY2(app.Main().windowTitle().contains("2 Formes"), qPrintable(app.Main().windowTitle()));
+
+        // An error in the line being typed: no box, no marker, the caret where it was.
+        QTest::keyClicks(&editor, "CYL(5,-1);");
+        const int typedTo = editor.textCursor().position();
+        WaitPastTheDelay();
+        QCOMPARE(editor.document()->findBlockByNumber(1).text(), QString("PAR(4, 4,4);TX(20);COUPE;CYL(5,-1);"));
+        QCOMPARE(app.Main().Label2->text(), QString("Rayon et Hauteur >0"));
+        QVERIFY(app.Main().Label1->text().contains(">>>>CYL(5,-1);"));
+        QVERIFY(app.Messages(RecordedMessage::Error).isEmpty());
+        QCOMPARE(editor.textCursor().position(), typedTo);
+
+        // Unticked, typing runs nothing again.
+        LiveItem(app)->setChecked(false);
+        QTest::keyClicks(&editor, "X");
+        WaitPastTheDelay();
+        QCOMPARE(app.Main().Label2->text(), QString("Rayon et Hauteur >0"));
+        QCOMPARE(editor.document()->findBlockByNumber(1).text(), QString("PAR(4, 4,4);TX(20);COUPE;CYL(5,-1);X"));
+    }
+
+    void ErrorElsewhereIsMarkedButTheCaretAndScrollStay()
+    {
+        AppHarness app;
+        LiveItem(app)->setChecked(true);
+        QStringList lines;
+        for (int i = 0; i < 80; ++i) lines << "CYL(5,10);FUSION;";
+        lines[3] = "CYL(5,-1);FUSION;";
+        lines << "";
+        app.SetLines(lines);
+        ScriptEditor& editor = app.Editor();
+        TypeAtEndOf(app, 80, "PAR(1,1,1);FUSION;");
+        const int caret = editor.textCursor().position();
+        const int down = editor.verticalScrollBar()->value();
+        QVERIFY(down > 0);
+        WaitPastTheDelay();
+        QCOMPARE(editor.document()->findBlockByNumber(3).text(), QString(">>>>CYL(5,-1);FUSION;"));
+        QCOMPARE(app.Messages(RecordedMessage::Error), QStringList{"Rayon et Hauteur >0"});
+        QCOMPARE(editor.textCursor().position(), caret + 4);  // the marker stands before it
+        QCOMPARE(editor.verticalScrollBar()->value(), down);
+        QVERIFY(!gShell.typingRun);
+    }
+};
+
+QTEST_MAIN(LiveRedrawTest)
+#include "live_redraw_test.moc"
