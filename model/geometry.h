@@ -27,7 +27,10 @@ inline long RoundHalfEven(Extended v)
 {
     if (!(v > -2e9L)) return -2000000000L;
     if (v > 2e9L) return 2000000000L;
-    return std::lrint(static_cast<double>(v));
+    // Adding and taking away 1.5 * 2^52 leaves a double of this size rounded to an integer, halves to even,
+    // as lrint does in the default rounding mode, without a call into the maths library.
+    constexpr double kRounder = 6755399441055744.0;
+    return static_cast<long>((static_cast<double>(v) + kRounder) - kRounder);
 }
 
 // Stores an extended value as a float; beyond the float range it becomes an infinity of its sign (a plain

@@ -65,14 +65,18 @@ bool MiddleLineSlope(const Point3* v, int n, int32_t minLine, int32_t maxLine, i
     return false;
 }
 
+// A slot row's colours are non-zero only between its colourLow and colourHigh, whatever line last used it,
+// so only that stretch needs clearing.
 void OpenSlot(DepthBuffer& b, uint8_t op, uint8_t piece)
 {
     const int slot = ++b.slotCount;
     b.slotOp[slot] = op;
     b.slotPiece[slot] = piece;
+    const int low = std::max<int>(b.colourLow[slot], 0);
+    const int high = std::min<int>(b.colourHigh[slot], kLinePositions - 1);
+    if (low <= high) std::memset(b.surfaceColour[slot] + low, 0, static_cast<size_t>(high - low + 1));
     b.colourLow[slot] = kPositionSlots;
     b.colourHigh[slot] = -1;
-    std::memset(b.surfaceColour[slot], 0, kLinePositions);
 }
 
 // An Inter slot covers every position with nothing, so that it removes its piece's material wherever its own
@@ -103,6 +107,31 @@ void FillColour(DepthBuffer& b, int slot, int lo, int hi, uint8_t colour)
     b.colourHigh[slot] = static_cast<int16_t>(std::max(int{b.colourHigh[slot]}, PositionIndex(hi)));
 }
 
+// round(t * delta) for t = along / across, the fraction of an edge where it crosses a line, as the
+// extended-precision product rounds it. Exact integers give the same result except at an exact tie, where
+// the product's own rounding error decides: there the product is computed as it always was. Lines,
+// positions and depths are bounded, so the exact fraction is at least 1 / (2 * across) away from a half
+// whenever it is not one, far more than the error of the product and of its rounding to a double.
+inline long CrossingStep(long along, long across, long delta)
+{
+    int64_t product = int64_t{along} * delta;
+    int64_t divisor = across;
+    if (divisor < 0) {
+        product = -product;
+        divisor = -divisor;
+    }
+    int64_t quotient = product / divisor;
+    int64_t remainder = product % divisor;
+    if (remainder < 0) {
+        --quotient;
+        remainder += divisor;
+    }
+    const int64_t twice = 2 * remainder;
+    if (twice < divisor) return static_cast<long>(quotient);
+    if (twice > divisor) return static_cast<long>(quotient + 1);
+    return RoundHalfEven(Extended(along) / Extended(across) * Extended(delta));
+}
+
 // Scan-converts facet f on the line into the newest slot.
 void RasterizeFacet(DepthBuffer& b, int f, int line, bool coupe)
 {
@@ -112,7 +141,6 @@ void RasterizeFacet(DepthBuffer& b, int f, int line, bool coupe)
 
     bool haveFirst = false;
     long firstZ = 0;
-    Extended firstT = 0;
     int firstEdge = 0;
     long lo = 0;
     long hi = 0;
@@ -122,12 +150,10 @@ void RasterizeFacet(DepthBuffer& b, int f, int line, bool coupe)
         const IntVertex a = ReadIntVertex(v[k]);
         const IntVertex c = ReadIntVertex(v[k + 1]);
         if ((long(line) - a.l >= 0) == (long(line) - c.l >= 0)) continue;
-        const Extended t = (Extended(line) - a.l) / (Extended(c.l) - a.l);
-        const long zc = RoundHalfEven(t * (Extended(c.z) - a.z)) + a.z;
+        const long zc = CrossingStep(line - a.l, long(c.l) - a.l, long(c.z) - a.z) + a.z;
         if (!haveFirst) {
             haveFirst = true;
             firstZ = zc;
-            firstT = t;
             firstEdge = k;
             continue;
         }
@@ -135,11 +161,9 @@ void RasterizeFacet(DepthBuffer& b, int f, int line, bool coupe)
         const bool firstIsLow = firstZ < zc;
         lo = firstIsLow ? firstZ : zc;
         hi = firstIsLow ? zc : firstZ;
-        const int loEdge = firstIsLow ? firstEdge : k;
-        const Extended loT = firstIsLow ? firstT : t;
-        const IntVertex p = ReadIntVertex(v[loEdge]);
-        const IntVertex q = ReadIntVertex(v[loEdge + 1]);
-        d0 = RoundHalfEven((Extended(q.d) - p.d) * loT) + p.d;
+        const IntVertex p = ReadIntVertex(v[firstIsLow ? firstEdge : k]);
+        const IntVertex q = ReadIntVertex(v[(firstIsLow ? firstEdge : k) + 1]);
+        d0 = CrossingStep(line - p.l, long(q.l) - p.l, long(q.d) - p.d) + p.d;
         spanFound = true;
     }
     if (!spanFound) return;
