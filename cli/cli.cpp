@@ -103,17 +103,23 @@ void PrepareAnswers(const CliOptions& options, HeadlessHost* host)
 }
 
 // The picture is composed as the drawing window's controls would: "Ajuster image" after a first redraw
-// when asked, then the layout command.
+// when asked, then the layout command. Every redraw starts from a cleared picture, so only the last one is
+// drawn: the redraw before "Ajuster image" shows only when the fit leaves the view as it is, and it is then
+// the same as one after it.
 void ComposePicture(const CliOptions& options)
 {
     const bool layoutCommand = options.threeViews || !options.cuts.empty();
-    if (options.fit || !layoutCommand) changementvue();
-    if (options.fit && gRun.scriptOk) FitToWindow(gView.imageWidth, gView.imageHeight);
-    if (options.threeViews && !options.cuts.empty())
+    if (options.fit) {
+        Relecture();
+        FitView(gView.imageWidth, gView.imageHeight);
+    }
+    if (!layoutCommand)
+        changementvue();
+    else if (options.threeViews && !options.cuts.empty())
         DrawCutThreeViews();
     else if (options.threeViews)
         DrawThreeViews();
-    else if (!options.cuts.empty())
+    else
         DrawCutView();
 }
 

@@ -118,6 +118,9 @@ bool EncodePng(const void* content, FILE* file, WriteFailure* failure)
     png_set_write_fn(png, &sink, PngWrite, PngFlush);
     png_set_IHDR(png, info, kSurfaceWidth, kSurfaceHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // A drawing is mostly columns of one colour, which the Up filter turns into zeros: one filter instead of
+    // trying all five on every row, and the file stays as small.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     png_write_info(png, info);
     for (int y = 0; y < kSurfaceHeight; ++y) {
         FillRgbRow(surface, y, false, row);

@@ -143,16 +143,21 @@ SceneExtentBox SceneExtent()
 
 void FitToWindow(int width, int height)
 {
-    if (!gRun.scriptOk) return;
+    if (FitView(width, height)) changementvue();
+}
+
+bool FitView(int width, int height)
+{
+    if (!gRun.scriptOk) return false;
     // A window too small to hold anything would give a scale of zero or below.
-    if (width <= 0 || height <= 0) return;
+    if (width <= 0 || height <= 0) return false;
     const SceneExtentBox box = SceneExtent();
     // The extents stay below 4e9, which int cannot hold. A scene without Fusion shapes leaves the
     // accumulators crossed (a negative extent): it is as flat as a single point.
     const long long dU = static_cast<long long>(box.maxU) - box.minU;
-    if (dU <= 0) return;
+    if (dU <= 0) return false;
     const long long dW = static_cast<long long>(box.maxW) - box.minW;
-    if (dW <= 0) return;
+    if (dW <= 0) return false;
     const Extended sU = width / (1.05L * dU);
     const Extended sW = height / (1.05L * dW);
     gView.scale = static_cast<float>(sU > sW ? sW : sU);
@@ -161,5 +166,5 @@ void FitToWindow(int width, int height)
     const long long top = (height - static_cast<long long>(RoundHalfEven(dW * scale))) / 2;
     gView.panX = static_cast<int32_t>(RoundHalfEven(left + 15 - RoundHalfEven(box.minU * scale)));
     gView.panY = static_cast<int32_t>(RoundHalfEven(RoundHalfEven(box.maxW * scale) + top));
-    changementvue();
+    return true;
 }

@@ -73,3 +73,5 @@ SceneExtentBox SceneExtent();
 // Makes the Fusion shapes fill a width x height area, then redraws; nothing when the last run failed or
 // the extent is flat.
 void FitToWindow(int width, int height);
+// The same without the redraw; false when it leaves the view as it is.
+bool FitView(int width, int height);
