@@ -1,5 +1,6 @@
 // Whole redraws of the drawing window (changementvue with all its script runs and passes) in every display
-// mode, in three views, and on a scene of 300 shapes.
+// mode, in three views, and on a scene of 300 shapes; and the scenes at the depth buffer's limits: 1 998
+// boxes stacked on one another, which fill every slot, and 32 760 large triangles of one shape.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -39,7 +40,27 @@ std::vector<std::string> ThreeHundredShapes()
     return lines;
 }
 
-enum class Layout { Single, ThreeViews };
+std::vector<std::string> StackedBoxes()
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < 1998; ++i) lines.push_back("Par(1,1,1);Fusion;");
+    return lines;
+}
+
+// One line holds up to 250 characters, so the faces go twenty to a line.
+std::vector<std::string> FaceTriangles()
+{
+    std::vector<std::string> lines = {"Manu;Pt(0,0);Pt(1,0);Pt(0,1);"};
+    for (int i = 0; i < 32760 / 20; ++i) {
+        std::string line;
+        for (int k = 0; k < 20; ++k) line += "Face(1,2,3);";
+        lines.push_back(line);
+    }
+    lines.push_back("Fusion;");
+    return lines;
+}
+
+enum class Layout { Single, ThreeViews, CutThreeViews };
 
 void Redraw(benchmark::State& state, std::vector<std::string> lines, int modeItem, Layout layout)
 {
@@ -53,10 +74,14 @@ void Redraw(benchmark::State& state, std::vector<std::string> lines, int modeIte
     FitToWindow(gView.imageWidth, gView.imageHeight);  // "Ajuster image"
     SelectDisplayItem(modeItem);
     for (auto _ : state) {
-        if (layout == Layout::ThreeViews)
+        if (layout == Layout::ThreeViews) {
             DrawThreeViews();
-        else
+        } else if (layout == Layout::CutThreeViews) {
+            for (int view = 0; view < 3; ++view) host.answers.push_back({true, "0"});
+            DrawCutThreeViews();
+        } else {
             changementvue();
+        }
     }
     if (!gRun.scriptOk) state.SkipWithError("the script failed");
     SetHost(nullptr);
@@ -73,6 +98,14 @@ const bool registered = [] {
     benchmark::RegisterBenchmark("BM_PlateWithHoles/3 vues", Redraw, PlateWithHoles(), kRenduContItem,
                                  Layout::ThreeViews)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_ThreeHundredShapes/3 vues", Redraw, ThreeHundredShapes(), kRenduContItem,
+                                 Layout::ThreeViews)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_StackedBoxes/Rendu Cont", Redraw, StackedBoxes(), kRenduContItem,
+                                 Layout::Single)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_StackedBoxes/coupées", Redraw, StackedBoxes(), kRenduContItem,
+                                 Layout::CutThreeViews)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_FaceTriangles/Rendu Cont", Redraw, FaceTriangles(), kRenduContItem,
+                                 Layout::Single)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_FaceTriangles/3 vues", Redraw, FaceTriangles(), kRenduContItem,
                                  Layout::ThreeViews)->Unit(benchmark::kMillisecond);
     return true;
 }();
