@@ -22,7 +22,7 @@ bool SameAngles(const ViewAngles& a, const ViewAngles& b)
 }
 }  // namespace
 
-ViewGestures::ViewGestures(TForm2* form) : QObject(form), form_(form)
+ViewGestures::ViewGestures(TForm2* form) : QObject(form), form_(form), picture_(form->Image1)
 {
     frameTimer_.setSingleShot(true);
     frameTimer_.setTimerType(Qt::PreciseTimer);
@@ -52,7 +52,9 @@ ViewGestures::ViewGestures(TForm2* form) : QObject(form), form_(form)
 
 bool ViewGestures::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == form_->Image1) {
+    // The picture is known by its own pointer: while the window is destroyed its children still send events
+    // here, and the window is no TForm2 any more.
+    if (watched == picture_) {
         switch (event->type()) {
             case QEvent::MouseButtonPress:
                 return MousePress(static_cast<QMouseEvent*>(event));
@@ -72,7 +74,7 @@ bool ViewGestures::eventFilter(QObject* watched, QEvent* event)
         }
     }
     // Keys reach the window when the picture has the focus or when the focused control leaves them unused.
-    if (event->type() == QEvent::KeyPress && (watched == form_->Image1 || watched == form_))
+    if (event->type() == QEvent::KeyPress && (watched == picture_ || watched == form_))
         return Key(static_cast<QKeyEvent*>(event));
     return false;
 }

@@ -41,6 +41,7 @@ private:
     void ShowIdleCursor();
 
     TForm2* form_;
+    const QWidget* picture_;
     Drag drag_ = Drag::None;
     Drag pendingDrag_ = Drag::None;  // what the waiting redraw shows
     Qt::MouseButton dragButton_ = Qt::NoButton;
