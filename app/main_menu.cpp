@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <functional>
 
+#include "app/export_command.h"
 #include "app/file_commands.h"
 #include "app/image_output.h"
 #include "app/live_redraw.h"
@@ -34,6 +35,7 @@ void BuildFileMenu(TForm1* form, QMenuBar* bar)
     AddItem(menu, "Enregistrer sous...", QKeySequence("Ctrl+S"), [form] { Enregistrersous1Click(*form); });
     AddItem(menu, "Presse papier (écran)", {}, [] { Pressepapier1Click(); });
     AddItem(menu, "Sauver l'image (.Jpg)", {}, [form] { Sauverlimage1Click(*form); });
+    AddItem(menu, "Exporter le solide (STL, 3MF)...", {}, [form] { ExporterLeSolideClick(*form); });
     AddItem(menu, "Imprimer (local)", {}, [form] { Imprimer1Click(*form); });
     AddItem(menu, "MsPaint (.Bmp)", {}, [form] { MsPaint1Click(*form); });
     QAction* quit = AddItem(menu, "Quitter", {}, [form] { form->close(); });

@@ -114,6 +114,7 @@ private slots:
             {"&Fichier", "Enregistrer sous...", "Ctrl+S"},
             {"&Fichier", "Presse papier (écran)", ""},
             {"&Fichier", "Sauver l'image (.Jpg)", ""},
+            {"&Fichier", "Exporter le solide (STL, 3MF)...", ""},
             {"&Fichier", "Imprimer (local)", ""},
             {"&Fichier", "MsPaint (.Bmp)", ""},
             {"&Fichier", "Quitter", ""},
@@ -130,7 +131,7 @@ private slots:
             QVERIFY2(action != nullptr, row.item);
             QCOMPARE(action->shortcut(), QKeySequence(QString::fromUtf8(row.shortcut)));
         }
-        QCOMPARE(app.MenuBarItem("&Fichier")->menu()->actions().size(), 8);
+        QCOMPARE(app.MenuBarItem("&Fichier")->menu()->actions().size(), 9);
         QCOMPARE(app.MenuBarItem("Commande de l'éditeur")->menu()->actions().size(), 7);
     }
 

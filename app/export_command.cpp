@@ -1,0 +1,110 @@
+// The export command: the save dialog, the run, the worker thread and its progress dialog.
+#include "app/export_command.h"
+
+#include <QEventLoop>
+#include <QProgressDialog>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "app/main_window.h"
+#include "app/qt_host.h"
+#include "export/solid_export.h"
+#include "export/solid_file.h"
+#include "export/solid_model.h"
+#include "script/runner.h"
+
+namespace {
+// What the worker hands back; read by the interface thread once finished is set.
+struct ExportJob {
+    ExportModel model;
+    std::string path;
+    ExportProgress progress;
+    ExportResult result;
+    std::string writeError;
+    // Computing, then either writing or cancelled: a cancel that comes once the file is being written is too
+    // late, and one that comes before leaves no file.
+    enum Stage { kComputing, kWriting, kCancelled };
+    std::atomic<int> stage{kComputing};
+    std::atomic<bool> finished{false};
+
+    void Cancel()
+    {
+        int expected = kComputing;
+        if (stage.compare_exchange_strong(expected, kCancelled)) progress.cancel = true;
+    }
+};
+
+void RunJob(ExportJob* job)
+{
+    job->result = ComputeExport(job->model, 0, &job->progress);
+    int expected = ExportJob::kComputing;
+    if (job->result.error.empty() && job->stage.compare_exchange_strong(expected, ExportJob::kWriting))
+        WriteSolidFile(job->path, job->result, &job->writeError);
+    job->finished = true;
+}
+
+// Shows the progress until the worker has finished; the button sets the cancel flag, which the worker reads
+// between two booleans.
+void WaitWithProgress(TForm1& form, ExportJob* job)
+{
+    QProgressDialog dialog("Calcul du solide...", "Annuler", 0, 1, &form);
+    dialog.setWindowTitle("Exporter le solide");
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    dialog.setMinimumDuration(300);
+    QEventLoop loop;
+    QObject::connect(&dialog, &QProgressDialog::canceled, [job] { job->Cancel(); });
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (job->finished) {
+            loop.quit();
+            return;
+        }
+        const int total = job->progress.total;
+        dialog.setMaximum(total > 0 ? total : 1);
+        dialog.setValue(std::min(job->progress.done.load(), dialog.maximum() - 1));
+    });
+    timer.start(50);
+    loop.exec();
+}
+}  // namespace
+
+void ExporterLeSolideClick(TForm1& form)
+{
+    QString chosen;
+    if (!form.Host().ChooseFileToSave(
+            &form, "Sansnom.stl", "Solides (*.stl *.3mf *.off);;STL (*.stl);;3MF (*.3mf);;OFF (*.off)", "stl", &chosen))
+        return;
+    const std::string path = chosen.toStdString();
+    if (SolidFormatFor(path) == SolidFormat::None) {
+        form.Host().ShowError("Format inconnu : le nom doit finir par .stl, .3mf ou .off");
+        return;
+    }
+    // The run reports its own error; the model is copied before anything draws it.
+    Relecture();
+    if (!gRun.scriptOk) return;
+    ExportJob job;
+    job.model = CopySceneModel();
+    job.path = path;
+    std::thread worker(RunJob, &job);
+    WaitWithProgress(form, &job);
+    worker.join();
+    if (job.stage == ExportJob::kCancelled) return;
+    if (!job.result.error.empty()) {
+        form.Host().ShowError(job.result.error);
+        return;
+    }
+    if (!job.writeError.empty()) {
+        form.Host().ShowError(job.writeError);
+        return;
+    }
+    if (!job.result.warnings.empty()) {
+        std::string text;
+        for (const std::string& warning : job.result.warnings) text += (text.empty() ? "" : "\r") + warning;
+        form.Host().ShowWarning(text);
+    }
+}

@@ -1,0 +1,99 @@
+// "Exporter le solide (STL, 3MF)...": the file chosen in the save dialog, in the format its name gives; the
+// script's error, an unknown format and a cancelled computation leave no file.
+#include <QDir>
+#include <QFile>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "app_test_support.h"
+
+namespace {
+const QString kItem = "Exporter le solide (STL, 3MF)...";
+
+QStringList Plate(int n)
+{
+    QStringList lines = {QString("Par(%1,%1,10); Fusion;").arg(20 * n)};
+    for (int i = 0; i < n * n; ++i)
+        lines << QString("Cyl(4,20); Tx(%1); Ty(%2); Tz(-5); Coupe;").arg(10 + 20 * (i % n)).arg(10 + 20 * (i / n));
+    return lines;
+}
+}  // namespace
+
+class ExportCommandTest : public QObject {
+    Q_OBJECT
+private slots:
+    void WritesTheFileInTheFormatOfItsName()
+    {
+        QTemporaryDir dir;
+        AppHarness app;
+        QAction* item = app.MenuItem("&Fichier", kItem);
+        QVERIFY(item != nullptr);
+        app.SetLines({"Piece(1,1); Par(10,10,10); Fusion;", "Piece(2,3); Par(5,5,5); Tx(20); Fusion;"});
+        app.scripted.fileNames = {dir.filePath("cube.stl"), dir.filePath("cube.3mf"), dir.filePath("cube.off")};
+        for (int i = 0; i < 3; ++i) item->trigger();
+        QCOMPARE(app.scripted.proposedNames.front(), QString("Sansnom.stl"));
+        QFile stl(dir.filePath("cube.stl"));
+        QVERIFY(stl.open(QIODevice::ReadOnly));
+        QCOMPARE(stl.size(), 84 + 24 * 50);
+        QFile package(dir.filePath("cube.3mf"));
+        QVERIFY(package.open(QIODevice::ReadOnly));
+        QCOMPARE(package.read(2), QByteArray("PK"));
+        QFile off(dir.filePath("cube.off"));
+        QVERIFY(off.open(QIODevice::ReadOnly));
+        QCOMPARE(off.readLine(), QByteArray("OFF\n"));
+        QCOMPARE(off.readLine(), QByteArray("16 24 0\n"));
+        QVERIFY(app.scripted.messages.empty());
+    }
+
+    void ErrorsAreShownAndNoFileIsWritten()
+    {
+        QTemporaryDir dir;
+        AppHarness app;
+        app.SetLines({"Par(10,10,10); Fusion;", "Cyl(0,3); Fusion;"});
+        app.scripted.fileNames = {dir.filePath("faux.stl"), dir.filePath("cube.obj")};
+        app.MenuItem("&Fichier", kItem)->trigger();
+        QCOMPARE(app.Messages(RecordedMessage::Error).size(), 1);  // the run's own error box
+        app.SetLines({"Par(10,10,10); Fusion;"});
+        app.MenuItem("&Fichier", kItem)->trigger();
+        QCOMPARE(app.Messages(RecordedMessage::Error).last(),
+                 QString("Format inconnu : le nom doit finir par .stl, .3mf ou .off"));
+
+        app.SetLines({"Par(10,10,10); Fusion;", "Par(10,10,10); Tx(50); Inter;"});
+        app.scripted.fileNames = {dir.filePath("vide.stl")};
+        app.MenuItem("&Fichier", kItem)->trigger();
+        QCOMPARE(app.Messages(RecordedMessage::Error).last(),
+                 QString("Le solide est vide : aucun fichier n'est écrit"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{});
+    }
+
+    void CancelLeavesNoFile()
+    {
+        QTemporaryDir dir;
+        AppHarness app;
+        app.SetLines(Plate(20));
+        app.scripted.fileNames = {dir.filePath("plaque.stl")};
+        bool cancelled = false;
+        QTimer press;
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            auto* dialog = app.Main().findChild<QProgressDialog*>();
+            QPushButton* button = dialog != nullptr ? dialog->findChild<QPushButton*>() : nullptr;
+            if (button != nullptr) {
+                QCOMPARE(button->text(), QString("Annuler"));
+                button->click();
+                cancelled = true;
+                press.stop();
+            }
+        });
+        press.start(20);
+        app.MenuItem("&Fichier", kItem)->trigger();
+        QVERIFY(cancelled);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+        QVERIFY(app.scripted.messages.empty());
+    }
+};
+
+QTEST_MAIN(ExportCommandTest)
+#include "export_command_test.moc"
