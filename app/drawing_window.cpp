@@ -131,8 +131,8 @@ TForm2::TForm2(TForm1* mainWindow, const QStringList& arguments) : QWidget(nullp
     // beside the panel where the screen has room for it.
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize room = screen != nullptr ? screen->availableGeometry().size() : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    setMaximumSize(std::max(Scaled(1840), std::min(PanelWidth() + kDrawingWidth, room.width())),
-                   std::max(Scaled(870), std::min(kDrawingHeight + 20, room.height())));
+    setMaximumSize(std::max(Scaled(1840), std::min(PanelWidth() + kSurfaceWidth, room.width())),
+                   std::max(Scaled(870), std::min(kSurfaceHeight + 20, room.height())));
 
     ScrollBox1 = new QScrollArea(this);
     // No frame: a bitmap as wide as the room beside the panel shows whole, without scroll bars.
@@ -150,8 +150,8 @@ TForm2::TForm2(TForm1* mainWindow, const QStringList& arguments) : QWidget(nullp
 
     // The creation sequence.
     angleSyncGuard_ = false;
-    gView.imageWidth = kDrawingWidth;
-    gView.imageHeight = kDrawingHeight;
+    gView.imageWidth = kSurfaceWidth;
+    gView.imageHeight = kSurfaceHeight;
     ClearImage();
     mainWindow_->SetDrawingWindow(this);
     mainWindow_->Host().AttachDrawingWindow(this);
@@ -324,13 +324,12 @@ void TForm2::ResetHistoryButton() { ::ResetHistoryButton(); }
 
 void TForm2::ApplyViewAngles(float longitude, float latitude, float roll)
 {
-    angleSyncGuard_ = true;
+    const FlagGuard guard(&angleSyncGuard_, true);
     SetAngles(longitude, latitude, roll);
     ScrollBar1->setValue(BarPosition(Degrees(WrappedOnce(longitude))));
     ScrollBar2->setValue(BarPosition(360 - Degrees(WrappedOnce(latitude))));
     ScrollBar3->setValue(BarPosition(360 - Degrees(WrappedOnce(roll))));
     changementvue();
-    angleSyncGuard_ = false;
 }
 
 void TForm2::ViewBarsChanged()

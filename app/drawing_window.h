@@ -15,9 +15,6 @@ class QToolButton;
 class PictureWidget;
 class TForm1;
 
-inline constexpr int kDrawingWidth = 1200;  // the drawing bitmap
-inline constexpr int kDrawingHeight = 800;
-
 class TForm2 : public QWidget {
     Q_OBJECT
 public:

@@ -26,6 +26,7 @@
 #include "app/user_settings.h"
 #include "host/shell_state.h"
 #include "host/startup.h"
+#include "render/surface.h"
 #include "script/hints.h"
 #include "script/runner.h"
 #include "script/templates.h"
@@ -129,10 +130,10 @@ void TForm1::dessusdessous1Click()
     const int H = area.height();
     move(0, 0);
     const int panelWidth = drawingWindow_ != nullptr ? drawingWindow_->PanelWidth() : Scaled(148);
-    const int clientWidth = std::min(W - 40, kDrawingWidth + panelWidth);
+    const int clientWidth = std::min(W - 40, kSurfaceWidth + panelWidth);
     resize(clientWidth, H / 3);
     if (drawingWindow_ == nullptr) return;
-    drawingWindow_->resize(clientWidth, std::min(H - 60, kDrawingHeight + 20));
+    drawingWindow_->resize(clientWidth, std::min(H - 60, kSurfaceHeight + 20));
     drawingWindow_->move(0, 60);
 }
 

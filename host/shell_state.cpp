@@ -15,8 +15,8 @@ void ResetDocumentState()
     gRun.animSheetActive = false;
     v.historyPiece = 0;
     gRun.scriptOk = false;
-    v.panX = 500;
-    v.panY = 350;
+    v.panX = kStartPanX;
+    v.panY = kStartPanY;
     v.showAxes = true;
     v.cutView = false;
     v.singleView = true;

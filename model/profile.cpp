@@ -33,7 +33,8 @@ void CirclePoints(float radius)
 
 void NsStatement(float count)
 {
-    SetSegmentCount(count >= 8 && count <= 96 ? static_cast<int>(RoundHalfEven(count)) : 96);
+    const bool inRange = count >= kMinSegments && count <= kMaxSegments;
+    SetSegmentCount(inRange ? static_cast<int>(RoundHalfEven(count)) : kMaxSegments);
 }
 
 void PtStatement(const float* args, int argCount)

@@ -14,6 +14,7 @@ inline constexpr int kShapeLimit = 2000;       // opening this shape number is r
 inline constexpr int kProfileSlots = 257;      // points 1..256; the script may hold 240
 inline constexpr int kMaxProfilePoints = 240;
 inline constexpr int kStagingSize = 256;       // VertexStaging, numbered from 0
+inline constexpr int kMinSegments = 8;   // NS takes 8..96 segments per circle
 inline constexpr int kMaxSegments = 96;
 inline constexpr int kPieceColourSlots = 2000;
 // Room for the vertices of every facet of a run (each facet takes VertexCount + 1 slots, the last one for

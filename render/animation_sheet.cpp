@@ -100,26 +100,21 @@ void ComposeCell(uint8_t mode)
     if (gRun.scriptOk) CellPass(contour ? kModeContour : kModeFacets);
     gView.displayMode = mode;
 }
-}  // namespace
 
-void DrawAnimationSheet()
+// Lays the frames out in cells over the picture; false when there is nothing to lay out.
+bool ComposeSheet()
 {
     ViewState& v = gView;
     RunState& run = gRun;
-    const SavedView saved = SaveView();
     const uint8_t mode = v.displayMode;
     Relecture();
-    if (gScene.ShapeCount == 0 || run.animFrames == 0 || !(run.animFirst < run.animLast)) return;
+    if (gScene.ShapeCount == 0 || run.animFrames == 0 || !(run.animFirst < run.animLast)) return false;
 
-    run.animSheetActive = true;
+    FlagGuard sheet(&run.animSheetActive, true);
     SceneExtentBox extent = SceneExtent();
     // A flat drawing, or one without Fusion shapes (whose extent is negative), cannot be laid out.
     const auto flat = [](const SceneExtentBox& box) { return ExtentWidth(box) <= 0 || ExtentHeight(box) <= 0; };
-    if (flat(extent)) {
-        run.animSheetActive = false;
-        RestoreView(saved);
-        return;
-    }
+    if (flat(extent)) return false;
     // The grid's shape follows the drawing; its cells are then sized from every frame they show, and the grid
     // chosen again when that extent has another shape.
     const int frames = run.animFrames;
@@ -132,11 +127,7 @@ void DrawAnimationSheet()
         grid = reshaped;
         if (!sameFrames) extent = ExtentOfFramesShown(grid, frames);
     }
-    if (flat(extent)) {
-        run.animSheetActive = false;
-        RestoreView(saved);
-        return;
-    }
+    if (flat(extent)) return false;
     const long long w = ExtentWidth(extent);
     const long long h = ExtentHeight(extent);
     const int cellWidth = v.imageWidth / grid.columns;
@@ -155,12 +146,21 @@ void DrawAnimationSheet()
             if (frame >= frames) continue;
             run.animFrame = frame;
             Relecture();
-            for (int k = 1; k < kViewSlots; ++k) v.cutState[k] = 0;
+            for (int k = 1; k < kViewSlots; ++k) v.cutState[k] = CutState::NotAsked;
             v.viewPanX[0] = v.panX;
             v.viewPanY[0] = v.panY;
             if (run.scriptOk) ComposeCell(mode);
         }
-    RestoreView(saved);
-    run.animSheetActive = false;
-    TheHost().RepaintPicture();
+    return true;
+}
+}  // namespace
+
+void DrawAnimationSheet()
+{
+    bool drawn = false;
+    {
+        ViewRestorer restorer;
+        drawn = ComposeSheet();
+    }
+    if (drawn) TheHost().RepaintPicture();
 }

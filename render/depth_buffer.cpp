@@ -281,7 +281,7 @@ void FacingPass()
 void PrepareFacets(int firstLine)
 {
     const Extended scale = gDepth.depthScale;
-    const long positionOffset = 1012L - gView.panY;
+    const long positionOffset = long{kLastPosition} - gView.panY;
     const int32_t droppedLine = static_cast<int32_t>(std::max(long(firstLine) - 2, long(INT32_MIN)));
     for (int f = 1; f <= gScene.FacetCount; ++f) {
         Facet& facet = gScene.FacetTable[f];
@@ -337,8 +337,8 @@ void FillLineSlots(DepthBuffer* buffer, int line)
 {
     DepthBuffer& b = *buffer;
     const DepthBuffer& frame = gDepth;
-    b.spanLow = 1012;
-    b.spanHigh = -1012;
+    b.spanLow = kLastPosition;
+    b.spanHigh = -kLastPosition;
     b.slotCount = 0;
     b.mergeChecked = 0;
     for (int s = 1; s <= LastShape(); ++s) {

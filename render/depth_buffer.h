@@ -10,6 +10,8 @@
 #include "model/scene.h"
 
 inline constexpr int kPositionLimit = 1013;                     // positions -1013..+1013
+// The last position a line is evaluated at; position z is drawn in row kLastPosition - z of the picture.
+inline constexpr int kLastPosition = kPositionLimit - 1;
 inline constexpr int kPositionSlots = 2 * kPositionLimit + 2;   // one spare for the fill past a span's end
 inline constexpr int kDepthSlots = 128;
 inline constexpr int kIntervalSlots = 130;                      // intervals 1..129; 0 is the background

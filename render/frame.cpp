@@ -19,35 +19,6 @@
 #include "script/runner.h"
 
 namespace {
-constexpr uint8_t kCutNotAsked = 0;
-constexpr uint8_t kCutApplied = 2;
-constexpr uint8_t kNoCut = 3;
-
-// Raises a flag of the view for the length of one command and puts the old value back.
-class FlagGuard {
-public:
-    FlagGuard(bool* flag, bool value) : flag_(flag), old_(*flag) { *flag = value; }
-    ~FlagGuard() { *flag_ = old_; }
-    FlagGuard(const FlagGuard&) = delete;
-    FlagGuard& operator=(const FlagGuard&) = delete;
-
-private:
-    bool* flag_;
-    bool old_;
-};
-
-// "3 vues" and "coupées" draw at their own scale and pan, without the oblique projection.
-class ViewRestorer {
-public:
-    ViewRestorer() : saved_(SaveView()) { gView.cavalier = false; }
-    ~ViewRestorer() { RestoreView(saved_); }
-    ViewRestorer(const ViewRestorer&) = delete;
-    ViewRestorer& operator=(const ViewRestorer&) = delete;
-
-private:
-    SavedView saved_;
-};
-
 void SetViewName(int view, const char* name)
 {
     std::strncpy(gView.viewName[view], name, sizeof(gView.viewName[view]) - 1);
@@ -61,10 +32,10 @@ void ApplySection(int view)
 {
     ViewState& v = gView;
     Scene& s = gScene;
-    if (v.cutState[view] == kNoCut || !v.cutView || s.ShapeCount >= kShapeLimit || gRun.piecesUsed) return;
+    if (v.cutState[view] == CutState::NoCut || !v.cutView || s.ShapeCount >= kShapeLimit || gRun.piecesUsed) return;
     bool ok = true;
     float cut = v.cutDepthOfView[view];
-    if (v.cutState[view] == kCutNotAsked) {
+    if (v.cutState[view] == CutState::NotAsked) {
         const float low = static_cast<float>(Extended(gDepth.sceneMin.x) / v.scale);
         const float high = static_cast<float>(Extended(gDepth.sceneMax.x) / v.scale);
         char lowText[kNumberTextCapacity];
@@ -80,13 +51,13 @@ void ApplySection(int view)
         cut = static_cast<float>(Extended(answer.value) * v.scale);
         v.cutDepthOfView[view] = cut;
     }
-    v.cutState[view] = kCutApplied;
+    v.cutState[view] = CutState::Cut;
     if (!ok) {
-        v.cutState[view] = kNoCut;
+        v.cutState[view] = CutState::NoCut;
         return;
     }
     if (IsTwoPassMode(v.displayMode) && v.cavalier && TheHost().AskYesNo("Dessin des formes en avant du plan de coupe ?"))
-        v.cutState[view] = kNoCut;  // the second pass then draws the whole scene over the cut first pass
+        v.cutState[view] = CutState::NoCut;  // the second pass then draws the whole scene over the cut first pass
     if (!(Extended(cut) / v.scale < kNoValueThreshold)) return;
 
     const int box = ++s.ShapeCount;
@@ -132,7 +103,7 @@ void SolidFrame()
     ClearImage();
     Relecture();
     if (gScene.ShapeCount == 0 || !gRun.scriptOk) return;
-    for (int k = 1; k < kViewSlots; ++k) v.cutState[k] = kCutNotAsked;
+    for (int k = 1; k < kViewSlots; ++k) v.cutState[k] = CutState::NotAsked;
     v.viewPanX[0] = v.panX;
     v.viewPanY[0] = v.panY;
     gDepth.saturationShown = false;
@@ -258,9 +229,11 @@ void DrawCutView()
     changementvue();
 }
 
+// "3 vues" and "coupées" draw at their own scale and pan, without the oblique projection.
 void DrawThreeViews()
 {
     ViewRestorer restorer;
+    FlagGuard straight(&gView.cavalier, false);
     FlagGuard threeViews(&gView.singleView, false);
     changementvue();
 }
@@ -268,6 +241,7 @@ void DrawThreeViews()
 void DrawCutThreeViews()
 {
     ViewRestorer restorer;
+    FlagGuard straight(&gView.cavalier, false);
     FlagGuard threeViews(&gView.singleView, false);
     FlagGuard cut(&gView.cutView, true);
     changementvue();

@@ -46,8 +46,8 @@ void EvaluateBands(int worker, void*)
         if (band >= lines.bandCount) return;
         const int first = band * kBandLines;
         const int last = std::min(first + kBandLines, lines.lineCount) - 1;
-        int32_t low = -1012;
-        int32_t high = 1012;
+        int32_t low = -kLastPosition;
+        int32_t high = kLastPosition;
         if (first > 0) {
             if (spansOf != first - 1) FillLineSlots(&b, lines.firstLine + first - 1);
             low = b.spanLow;

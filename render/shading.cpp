@@ -150,7 +150,7 @@ uint8_t& ResultAt(int position) { return gDepth.resultLine[PositionIndex(positio
 
 void DrawColourLine(int x, int zStart, int zEnd)
 {
-    RunPlotter plotter(x, 1011 - zStart);
+    RunPlotter plotter(x, kLastPosition - 1 - zStart);
     int p = 0, q = 0;
     for (int z = zStart; z <= zEnd; ++z) {
         const int c = ResultAt(z);
@@ -160,14 +160,14 @@ void DrawColourLine(int x, int zStart, int zEnd)
         } else {
             q = p;
         }
-        const int row = 1014 - z;
+        const int row = kLastPosition + 2 - z;
         if (gView.sectionShown && p == kSectionTag)
             plotter.Plot(row, ((row + x) / 2) % 8 == 0 ? 8 : 7);  // black stripes on grey
         else
             plotter.Plot(row, p);
         p = c;
     }
-    plotter.Plot(1013 - zEnd, 0);
+    plotter.Plot(kLastPosition + 1 - zEnd, 0);
 }
 
 void DrawOutlineLine(int x, int zStart, int zEnd)
@@ -181,16 +181,17 @@ void DrawOutlineLine(int x, int zStart, int zEnd)
                 p = c;  // the change lasted a single position
                 gDepth.resultLine[before] = static_cast<uint8_t>(c);
             } else {
-                PutPixel(x, 1014 - z, kBlack);
+                PutPixel(x, kLastPosition + 2 - z, kBlack);
                 q = p;
             }
         } else if (gDepth.previousLine[before] != p) {
             if (gDepth.lineBeforePrevious[before] == p)
                 gDepth.previousLine[before] = static_cast<uint8_t>(p);  // a one-line difference is removed
             else
-                PutPixel(x, 1014 - z, kBlack);
+                PutPixel(x, kLastPosition + 2 - z, kBlack);
         }
-        if (gView.sectionShown && c == kSectionTag && ((x + 1012 - z) / 2) % 8 == 0) PutPixel(x, 1012 - z, kBlack);
+        if (gView.sectionShown && c == kSectionTag && ((x + kLastPosition - z) / 2) % 8 == 0)
+            PutPixel(x, kLastPosition - z, kBlack);
         p = c;
     }
 }

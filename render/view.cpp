@@ -7,6 +7,7 @@
 
 #include "model/scene.h"
 #include "render/frame.h"
+#include "render/surface.h"
 #include "script/runner.h"
 
 ViewState gView;
@@ -15,8 +16,8 @@ void ResetViewState()
 {
     gView = ViewState{};
     gView.scale = 3.0f;
-    gView.panX = 500;
-    gView.panY = 350;
+    gView.panX = kStartPanX;
+    gView.panY = kStartPanY;
     gView.cavalier = true;
     gView.cavalierK = 0.5f;
     gView.cavalierAlpha = ToRadians(45);
@@ -24,8 +25,8 @@ void ResetViewState()
     gView.displayMode = 2;
     gView.solidMode = false;
     gView.showAxes = true;
-    gView.imageWidth = 1200;
-    gView.imageHeight = 800;
+    gView.imageWidth = kSurfaceWidth;
+    gView.imageHeight = kSurfaceHeight;
     gView.viewMatrix = kIdentity3;
     gView.singleView = true;
     gView.viewTurn[2] = 90;

@@ -8,6 +8,12 @@
 #include "model/geometry.h"
 
 inline constexpr int kViewSlots = 4;  // views 1..3; element 0 of the pans is the user's own pan
+// The pan at start-up and after "Nouveau": where the model's origin is drawn.
+inline constexpr int32_t kStartPanX = 500;
+inline constexpr int32_t kStartPanY = 350;
+
+// A view's section during one redraw: the depth is asked once, then the view is cut or drawn whole.
+enum class CutState : uint8_t { NotAsked = 0, Cut = 2, NoCut = 3 };
 
 struct ViewState {
     float longitude;  // radians
@@ -30,7 +36,7 @@ struct ViewState {
     bool singleView;
     bool cutView;
     bool sectionShown;
-    uint8_t cutState[kViewSlots];  // 0 not asked yet, 2 asked and cut, 3 no cut in this view
+    CutState cutState[kViewSlots];
     float cutDepthOfView[kViewSlots];
     char viewName[kViewSlots][13];
     int32_t viewPanX[kViewSlots];
@@ -58,6 +64,32 @@ void SetAngles(float longitude, float latitude, float roll);
 void TransformScene();
 SavedView SaveView();
 void RestoreView(const SavedView& saved);
+
+// Raises a flag of the view or the run for the length of one command and puts the old value back on every
+// way out.
+class FlagGuard {
+public:
+    FlagGuard(bool* flag, bool value) : flag_(flag), old_(*flag) { *flag = value; }
+    ~FlagGuard() { *flag_ = old_; }
+    FlagGuard(const FlagGuard&) = delete;
+    FlagGuard& operator=(const FlagGuard&) = delete;
+
+private:
+    bool* flag_;
+    bool old_;
+};
+
+// Puts back the scale, pan and projection a command draws with ("3 vues", "coupées", the animation sheet).
+class ViewRestorer {
+public:
+    ViewRestorer() : saved_(SaveView()) {}
+    ~ViewRestorer() { RestoreView(saved_); }
+    ViewRestorer(const ViewRestorer&) = delete;
+    ViewRestorer& operator=(const ViewRestorer&) = delete;
+
+private:
+    SavedView saved_;
+};
 
 enum class StandardView { Face, Dessus, Dessous, Droite, Gauche, Derriere };
 struct ViewAngles {
