@@ -43,43 +43,43 @@ public:
     void SpeedButton4Click();
     void ScrollBar6Change();
 
-    QToolButton* SpeedButton5;
-    QToolButton* SpeedButton1;
-    QToolButton* SpeedButton2;
-    QToolButton* SpeedButton3;
-    QToolButton* SpeedButton7;
-    QToolButton* SpeedButton9;
-    QToolButton* SpeedButton8;
-    QScrollBar* ScrollBar1;
-    QScrollBar* ScrollBar2;
-    QScrollBar* ScrollBar3;
-    QGroupBox* RadioGroup1;
-    QButtonGroup* RadioGroup1Items;
-    QPushButton* Button5;
-    QPushButton* Button3;
-    QPushButton* Button1;
-    QPushButton* Button2;
-    QPushButton* Button6;
-    QPushButton* Button4;
-    QCheckBox* CheckBox2;
-    QToolButton* SpeedButton4;
-    QScrollBar* ScrollBar6;
-    QToolButton* BitBtn8;
-    QToolButton* BitBtn6;
-    QToolButton* BitBtn2;
-    QToolButton* BitBtn7;
-    QPushButton* Button7;
-    QToolButton* BitBtn5;
-    QToolButton* BitBtn4;
-    QPushButton* Button8;
-    QPushButton* BitBtn3;
-    QLabel* Label4;
-    QCheckBox* CheckBox1;
-    QScrollBar* ScrollBar5;
-    QScrollBar* ScrollBar4;
-    QLabel* Label5;
-    QScrollArea* ScrollBox1;
-    PictureWidget* Image1;
+    QToolButton* SpeedButton5;       // "Dessin 1 vue"
+    QToolButton* SpeedButton1;       // "1 vue coupée"
+    QToolButton* SpeedButton2;       // "3 vues"
+    QToolButton* SpeedButton3;       // "coupées"
+    QToolButton* SpeedButton7;       // left triangle: history back
+    QToolButton* SpeedButton9;       // "Historique", then the step shown
+    QToolButton* SpeedButton8;       // right triangle: history forward
+    QScrollBar* ScrollBar1;          // longitude bar, "Latitude" written under it
+    QScrollBar* ScrollBar2;          // latitude bar, "Longitude" beside its top
+    QScrollBar* ScrollBar3;          // roll bar, "Roulis" beside its top
+    QGroupBox* RadioGroup1;          // "Visualisation", the eight display modes
+    QButtonGroup* RadioGroup1Items;  // its items "Contour" .. "Filaire"
+    QPushButton* Button5;            // "Dessous"
+    QPushButton* Button3;            // "Droite"
+    QPushButton* Button1;            // "Face"
+    QPushButton* Button2;            // "Gauche"
+    QPushButton* Button6;            // "Dessus"
+    QPushButton* Button4;            // "Derriere"
+    QCheckBox* CheckBox2;            // "Repère"
+    QToolButton* SpeedButton4;       // "Planche animation"
+    QScrollBar* ScrollBar6;          // the animation slider, no caption
+    QToolButton* BitBtn8;            // left arrow: pan
+    QToolButton* BitBtn6;            // up arrow: pan
+    QToolButton* BitBtn2;            // down arrow: pan
+    QToolButton* BitBtn7;            // right arrow: pan
+    QPushButton* Button7;            // "Loupe"
+    QToolButton* BitBtn5;            // "-"
+    QToolButton* BitBtn4;            // "+"
+    QPushButton* Button8;            // "Ajuster image"
+    QPushButton* BitBtn3;            // "écran"
+    QLabel* Label4;                  // "K", then "K= 0.5"
+    QCheckBox* CheckBox1;            // "Cavalière"
+    QScrollBar* ScrollBar5;          // cavalier K bar
+    QScrollBar* ScrollBar4;          // cavalier alpha bar
+    QLabel* Label5;                  // "Alpha", then "Alpha=45°"
+    QScrollArea* ScrollBox1;         // the scroll box around the picture
+    PictureWidget* Image1;           // the picture
 
 protected:
     void closeEvent(QCloseEvent* event) override;

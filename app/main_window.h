@@ -38,15 +38,15 @@ public:
     void Apropos1Click();
     void Aide1Click();
 
-    QLabel* Label1;
-    QLabel* Label2;
-    ScriptEditor* RichEdit1;
-    QMenu* EditMenu = nullptr;
-    QAction* Annuler1 = nullptr;
-    QAction* Couper1 = nullptr;
-    QAction* Coller1 = nullptr;
-    QAction* Copier1 = nullptr;
-    QAction* Supprimer1 = nullptr;
+    QLabel* Label1;                    // the upper hint line
+    QLabel* Label2;                    // the lower hint line
+    ScriptEditor* RichEdit1;           // the script editor
+    QMenu* EditMenu = nullptr;         // "Commande de l'éditeur"
+    QAction* Annuler1 = nullptr;       // "Annuler"
+    QAction* Couper1 = nullptr;        // "Couper"
+    QAction* Coller1 = nullptr;        // "Coller"
+    QAction* Copier1 = nullptr;        // "Copier"
+    QAction* Supprimer1 = nullptr;     // "Supprimer"
 
 signals:
     void Closed();
