@@ -20,6 +20,10 @@
 #include "tests/file_support.h"
 #include "tests/test_support.h"
 
+// Debian's lib3mf 1.8.1 leaves a few blocks of libzip allocated once a package is written or read; they are
+// not ours, and the leak check of the sanitizer build would otherwise fail every run.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libzip.so\n"; }
+
 namespace {
 constexpr double kPi = 3.14159265358979323846;
 

@@ -10,6 +10,9 @@
 
 #include "app_test_support.h"
 
+// Debian's lib3mf 1.8.1 leaves a few blocks of libzip allocated once a package is written; they are not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libzip.so\n"; }
+
 namespace {
 const QString kItem = "Exporter le solide (STL, 3MF)...";
 
