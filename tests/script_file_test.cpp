@@ -87,12 +87,13 @@ TEST_F(ScriptFileTest, SavedRtfLoadsBackToTheSameLines)
     const std::vector<std::string> lines = {"Piece(1,2); { Piéce à l'été }", "", "Cyl(5,10);\tTz(2);", "5 € \\ {}", ""};
     const std::string path = folder + "/bloc.CAD";
     std::string error;
+    const int umaskCallsBefore = gUmaskCalls;  // other tests of this process may have set the mask
     ASSERT_TRUE(SaveScriptFile(path, WriteRtf(Document(lines)), &error)) << error;
     EXPECT_EQ(Load(path), lines);
     EXPECT_EQ(Entries(folder), std::vector<std::string>{"bloc.CAD"});
 
     // A new file gets the usual permissions, without the mask ever being changed; a replaced one keeps its own.
-    EXPECT_EQ(gUmaskCalls, 0);
+    EXPECT_EQ(gUmaskCalls, umaskCallsBefore);
     const mode_t mask = umask(0);
     umask(mask);
     struct stat status {};
