@@ -9,11 +9,13 @@
 #include <string>
 #include <thread>
 
+#include "app/file_commands.h"
 #include "app/main_window.h"
 #include "app/qt_host.h"
 #include "export/solid_export.h"
 #include "export/solid_file.h"
 #include "export/solid_model.h"
+#include "host/shell_state.h"
 #include "script/runner.h"
 
 namespace {
@@ -76,10 +78,13 @@ void WaitWithProgress(TForm1& form, ExportJob* job)
 void ExporterLeSolideClick(TForm1& form)
 {
     QString chosen;
+    // The solid is proposed under the script's own name, as "Enregistrer sous..." proposes it.
+    const QString scriptName = FileNamePart(PathText(gShell.currentFileName));
+    const QString proposed = scriptName.isEmpty() ? QString("Sansnom.stl") : ChangeFileExt(scriptName, ".stl");
     if (!form.Host().ChooseFileToSave(
-            &form, "Sansnom.stl", "Solides (*.stl *.3mf *.off);;STL (*.stl);;3MF (*.3mf);;OFF (*.off)", "stl", &chosen))
+            &form, proposed, "Solides (*.stl *.3mf *.off);;STL (*.stl);;3MF (*.3mf);;OFF (*.off)", "stl", &chosen))
         return;
-    const std::string path = chosen.toStdString();
+    const std::string path = NativePath(chosen);
     if (SolidFormatFor(path) == SolidFormat::None) {
         form.Host().ShowError("Format inconnu : le nom doit finir par .stl, .3mf ou .off");
         return;

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "app_test_support.h"
+#include "host/shell_state.h"
 
 // Debian's lib3mf 1.8.1 leaves a few blocks of libzip allocated once a package is written; they are not ours.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libzip.so\n"; }
@@ -49,6 +50,13 @@ private slots:
         QCOMPARE(off.readLine(), QByteArray("OFF\n"));
         QCOMPARE(off.readLine(), QByteArray("16 24 0\n"));
         QVERIFY(app.scripted.messages.empty());
+
+        // A script with a name proposes the solid under that name.
+        gShell.currentFileName = dir.filePath("bride.CAD").toStdString();
+        app.scripted.fileNames = {dir.filePath("bride.stl")};
+        item->trigger();
+        QCOMPARE(app.scripted.proposedNames.back(), QString("bride.stl"));
+        QVERIFY(QFile::exists(dir.filePath("bride.stl")));
     }
 
     void ErrorsAreShownAndNoFileIsWritten()
