@@ -12,7 +12,7 @@ void WriteFile(const std::string& path, const std::string& bytes);
 // Runs a program with an argument list (no shell) and collects its standard output; true when it exits 0.
 bool RunForOutput(const std::vector<std::string>& arguments, std::string* output);
 
-// The names in a folder, without "." and "..".
+// The names in a folder, without "." and "..", in sorted order.
 std::vector<std::string> Entries(const std::string& folder);
 
 // While it lives, writes past the given size fail with EFBIG, as they would on a full disk.

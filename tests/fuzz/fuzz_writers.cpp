@@ -2,7 +2,6 @@
 // the target's name, whether a file or a link is already there and its mode, and the content (script bytes,
 // or the picture's pixels). Every write must leave exactly the file it was asked for, whole and readable back,
 // or, when it is refused, the earlier file as it was; never a temporary file.
-#include <dirent.h>
 #include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,36 +12,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "render/image_writer.h"
 #include "render/surface.h"
 #include "script/script_file.h"
+#include "tests/file_support.h"
 
 namespace {
 constexpr size_t kSettingsBytes = 3;
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::vector<std::string> Entries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (const dirent* entry = readdir(dir))
-            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-                names.push_back(entry->d_name);
-        closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 void EmptyFolder(const std::string& folder)
 {
@@ -136,9 +115,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<std::string> expected{name};
     std::string file = path;
     if (earlier == 1) {
-        std::ofstream(path, std::ios::binary) << "earlier";
+        WriteFile(path, "earlier");
     } else if (earlier == 2) {
-        std::ofstream(pointed, std::ios::binary) << "earlier";
+        WriteFile(pointed, "earlier");
         if (symlink(pointed.c_str(), path.c_str()) != 0) std::abort();
         expected.push_back(pointed.substr(folder.size() + 1));
         file = pointed;
@@ -162,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (Entries(folder) != expected) __builtin_trap();  // a temporary file left, or the wrong file made
     if (written == readOnly) __builtin_trap();
-    const std::string bytes = ReadAll(file);
+    const std::string bytes = ReadFile(file);
     if (!written) {
         if (bytes != "earlier" || error.empty()) __builtin_trap();
         return 0;
