@@ -93,16 +93,31 @@ void OpenInterSlot(DepthBuffer& b, uint8_t piece)
     std::fill_n(b.farDepth[slot], kPositionSlots, kEmptyDepth);
 }
 
-// Writes value + i * slope at positions lo..hi+1: one past the span, which the spare entry makes room for.
+// Writes value + i * slope at positions lo..hi.
 void FillDepth(int32_t* row, int lo, int hi, int64_t value, int64_t slope)
 {
-    for (int z = lo; z <= hi + 1; ++z, value += slope)
-        row[PositionIndex(z)] = static_cast<int32_t>(std::clamp(value, -kFilledDepthLimit, kFilledDepthLimit));
+    int32_t* out = row + PositionIndex(lo);
+    const int count = hi - lo + 1;
+    const int64_t last = value + int64_t{count - 1} * slope;
+    if (std::max(value < 0 ? -value : value, last < 0 ? -last : last) <= kFilledDepthLimit) {
+        // Every entry lies between the two ends, so none needs bounding, and 32-bit steps that wrap give the
+        // exact values: the loop vectorises.
+        uint32_t entry = static_cast<uint32_t>(value);
+        const uint32_t step = static_cast<uint32_t>(slope);
+        for (int i = 0; i < count; ++i, entry += step) out[i] = static_cast<int32_t>(entry);
+        return;
+    }
+    for (int i = 0; i < count; ++i, value += slope)
+        out[i] = static_cast<int32_t>(std::clamp(value, -kFilledDepthLimit, kFilledDepthLimit));
 }
 
 void FillColour(DepthBuffer& b, int slot, int lo, int hi, uint8_t colour)
 {
     std::memset(b.surfaceColour[slot] + PositionIndex(lo), colour, static_cast<size_t>(hi - lo + 1));
+}
+
+void WidenColourRange(DepthBuffer& b, int slot, int lo, int hi)
+{
     b.colourLow[slot] = static_cast<int16_t>(std::min(int{b.colourLow[slot]}, PositionIndex(lo)));
     b.colourHigh[slot] = static_cast<int16_t>(std::max(int{b.colourHigh[slot]}, PositionIndex(hi)));
 }
@@ -132,8 +147,64 @@ inline long CrossingStep(long along, long across, long delta)
     return RoundHalfEven(Extended(along) / Extended(across) * Extended(delta));
 }
 
-// Scan-converts facet f on the line into the newest slot.
-void RasterizeFacet(DepthBuffer& b, int f, int line, bool coupe)
+// A facet's stretch of a line: positions lo..hi take colours, lo..hi+1 depths (the spare entry past the end
+// lets a span's last position be compared with the next), depth d0 at lo, changing by slope a position.
+struct LineSpan {
+    int lo;
+    int hi;
+    int64_t d0;
+    int64_t slope;
+};
+
+// What the facets drawn so far in one pass over a shape's facets have written: the colours of positions
+// low[i]..high[i] and the depths of low[i]..high[i]+1, for stretches kept sorted, apart and not touching.
+// Stretches grow by the spans that overlap or touch them, so that each covers exactly what it claims.
+constexpr int kWrittenStretches = 64;
+
+struct Written {
+    int count;
+    int low[kWrittenStretches];
+    int high[kWrittenStretches];
+};
+
+// Adds positions lo..hi; false when that would need one stretch more than the table holds.
+bool AddWritten(Written* w, int lo, int hi)
+{
+    int first = 0;  // the first stretch that reaches lo - 1 or beyond
+    while (first < w->count && w->high[first] < lo - 1) ++first;
+    int end = first;  // one past the last stretch that starts at hi + 1 or before
+    while (end < w->count && w->low[end] <= hi + 1) ++end;
+    if (first == end) {
+        if (w->count == kWrittenStretches) return false;
+        std::memmove(&w->low[first + 1], &w->low[first], sizeof(int) * static_cast<size_t>(w->count - first));
+        std::memmove(&w->high[first + 1], &w->high[first], sizeof(int) * static_cast<size_t>(w->count - first));
+        ++w->count;
+        w->low[first] = lo;
+        w->high[first] = hi;
+        return true;
+    }
+    w->low[first] = std::min(w->low[first], lo);
+    w->high[first] = std::max(w->high[end - 1], hi);
+    const int removed = end - first - 1;
+    if (removed > 0) {
+        std::memmove(&w->low[first + 1], &w->low[end], sizeof(int) * static_cast<size_t>(w->count - end));
+        std::memmove(&w->high[first + 1], &w->high[end], sizeof(int) * static_cast<size_t>(w->count - end));
+        w->count -= removed;
+    }
+    return true;
+}
+
+// Whether one written stretch holds positions lo..hi.
+bool Covered(const Written& w, int lo, int hi)
+{
+    for (int i = 0; i < w.count && w.low[i] <= lo; ++i)
+        if (hi <= w.high[i]) return true;
+    return false;
+}
+
+// The stretch facet f covers on the line, cut to the positions; false when it covers none, or only what
+// `written` (when given) holds already.
+bool FacetLineSpan(int f, int line, const Written* written, LineSpan* span)
 {
     const Facet& facet = gScene.FacetTable[f];
     const Point3* v = FacetVertices(f);
@@ -142,11 +213,7 @@ void RasterizeFacet(DepthBuffer& b, int f, int line, bool coupe)
     bool haveFirst = false;
     long firstZ = 0;
     int firstEdge = 0;
-    long lo = 0;
-    long hi = 0;
-    int64_t d0 = 0;
-    bool spanFound = false;
-    for (int k = 0; k < n && !spanFound; ++k) {
+    for (int k = 0; k < n; ++k) {
         const IntVertex a = ReadIntVertex(v[k]);
         const IntVertex c = ReadIntVertex(v[k + 1]);
         if ((long(line) - a.l >= 0) == (long(line) - c.l >= 0)) continue;
@@ -157,57 +224,111 @@ void RasterizeFacet(DepthBuffer& b, int f, int line, bool coupe)
             firstEdge = k;
             continue;
         }
-        if (zc == firstZ) return;
+        if (zc == firstZ) return false;
         const bool firstIsLow = firstZ < zc;
-        lo = firstIsLow ? firstZ : zc;
-        hi = firstIsLow ? zc : firstZ;
+        const long lo = firstIsLow ? firstZ : zc;
+        const long hi = firstIsLow ? zc : firstZ;
+        const long shownLo = std::max(lo, long{-kPositionLimit});
+        const long shownHi = std::min(hi, long{kPositionLimit});
+        if (shownHi <= shownLo) return false;
+        if (written != nullptr && Covered(*written, static_cast<int>(shownLo), static_cast<int>(shownHi))) return false;
         const IntVertex p = ReadIntVertex(v[firstIsLow ? firstEdge : k]);
         const IntVertex q = ReadIntVertex(v[(firstIsLow ? firstEdge : k) + 1]);
-        d0 = CrossingStep(line - p.l, long(q.l) - p.l, long(q.d) - p.d) + p.d;
-        spanFound = true;
+        const int64_t slope = facet.RenderWork[kDepthSlope];
+        const int64_t d0 = CrossingStep(line - p.l, long(q.l) - p.l, long(q.d) - p.d) + p.d + (shownLo - lo) * slope;
+        *span = {static_cast<int>(shownLo), static_cast<int>(shownHi), d0, slope};
+        return true;
     }
-    if (!spanFound) return;
+    return false;
+}
 
-    const int64_t slope = facet.RenderWork[kDepthSlope];
-    if (hi > kPositionLimit) hi = kPositionLimit;
-    if (lo < -kPositionLimit) {
-        d0 += (-kPositionLimit - lo) * slope;
-        lo = -kPositionLimit;
+// The colour and depth rows a pass writes, and the offsets of its depths.
+struct SpanRows {
+    bool writesColour;
+    int32_t* nearRow;
+    int32_t* farRow;
+    int64_t nearOffset;
+    int64_t farOffset;
+};
+
+void FillDepths(const SpanRows& rows, const LineSpan& span, int lo, int hi)
+{
+    const int64_t d = span.d0 + int64_t{lo - span.lo} * span.slope;
+    if (rows.nearRow != nullptr) FillDepth(rows.nearRow, lo, hi, d + rows.nearOffset, span.slope);
+    if (rows.farRow != nullptr) FillDepth(rows.farRow, lo, hi, d + rows.farOffset, span.slope);
+}
+
+// Writes the span where no later facet of the pass has: colours at lo..hi, depths at lo..hi+1.
+void WriteSpan(DepthBuffer& b, int slot, const SpanRows& rows, const LineSpan& span, uint8_t colour, const Written& w)
+{
+    int colourFrom = span.lo;
+    int depthFrom = span.lo;
+    for (int i = 0; i < w.count && w.low[i] <= span.hi + 1; ++i) {
+        if (rows.writesColour && colourFrom < w.low[i] && colourFrom <= span.hi)
+            FillColour(b, slot, colourFrom, std::min(w.low[i] - 1, span.hi), colour);
+        if (depthFrom < w.low[i]) FillDepths(rows, span, depthFrom, std::min(w.low[i] - 1, span.hi + 1));
+        colourFrom = std::max(colourFrom, w.high[i] + 1);
+        depthFrom = std::max(depthFrom, w.high[i] + 2);
     }
-    if (hi <= lo) return;
+    if (rows.writesColour && colourFrom <= span.hi) FillColour(b, slot, colourFrom, span.hi, colour);
+    if (depthFrom <= span.hi + 1) FillDepths(rows, span, depthFrom, span.hi + 1);
+}
 
-    const int slot = b.slotCount;
+SpanRows RowsOf(DepthBuffer& b, int slot, bool facesViewer, bool coupe)
+{
     const int64_t e = gDepth.depthEpsilon;
-    const int zLo = static_cast<int>(lo);
-    const int zHi = static_cast<int>(hi);
-    const uint8_t colour = static_cast<uint8_t>(facet.Tag & 0xFF);
-    const bool facesViewer = facet.RenderWork[kFacing] == kFacesViewer;
-    if (!coupe) {
-        if (facesViewer) {
-            FillDepth(b.nearDepth[slot], zLo, zHi, d0 + e, slope);
-            FillColour(b, slot, zLo, zHi, colour);
-            b.spanLow = std::min(b.spanLow, zLo);
-            b.spanHigh = std::max(b.spanHigh, zHi);
-        } else {
-            FillDepth(b.farDepth[slot], zLo, zHi, d0 - e, slope);
-        }
-    } else if (facesViewer) {
-        FillDepth(b.nearDepth[slot], zLo, zHi, d0 + e, slope);
-    } else {
-        // What is seen inside a cut is the cutting shape's far wall; the viewer side then sets the near end.
-        FillColour(b, slot, zLo, zHi, colour);
-        FillDepth(b.farDepth[slot], zLo, zHi, d0 - e, slope);
-        FillDepth(b.nearDepth[slot], zLo, zHi, d0, slope);
+    if (facesViewer) return {!coupe, b.nearDepth[slot], nullptr, e, 0};
+    if (!coupe) return {false, nullptr, b.farDepth[slot], 0, -e};
+    // What is seen inside a cut is the cutting shape's far wall; the viewer side then sets the near end.
+    return {true, b.nearDepth[slot], b.farDepth[slot], 0, -e};
+}
+
+inline bool CrossesLine(const Facet& facet, int line, int32_t facing)
+{
+    const int32_t* work = facet.RenderWork;
+    return work[kFacing] == facing && line >= work[kMinLine] && line <= work[kMaxLine];
+}
+
+inline uint8_t FacetColour(int f) { return static_cast<uint8_t>(gScene.FacetTable[f].Tag & 0xFF); }
+
+// The slot's stretch of colours, and the line's stretch of what faces the viewer, take in the span.
+void NoteSpan(DepthBuffer& b, int slot, const SpanRows& rows, const LineSpan& span, bool seenSide)
+{
+    if (rows.writesColour) WidenColourRange(b, slot, span.lo, span.hi);
+    if (seenSide) {
+        b.spanLow = std::min(b.spanLow, span.lo);
+        b.spanHigh = std::max(b.spanHigh, span.hi);
     }
 }
 
+// Scan-converts the facets of shape s that face (or face away from) the viewer into the newest slot. Where
+// facets of one pass overlap on the line, the last one's values stay; so they go from the last, each writing
+// only where no later one has, and a facet hidden by later ones costs nothing (many Face statements on one
+// another). A line too broken up to follow is drawn again from the first facet on, each overwriting.
 void RasterizeFacing(DepthBuffer& b, int s, int line, int32_t facing, bool coupe)
 {
+    const int slot = b.slotCount;
+    const bool facesViewer = facing == kFacesViewer;
+    const SpanRows rows = RowsOf(b, slot, facesViewer, coupe);
+    const int first = FirstFacet(s);
     const int last = LastFacet(s);
-    for (int f = FirstFacet(s); f <= last; ++f) {
-        const int32_t* work = gScene.FacetTable[f].RenderWork;
-        if (work[kFacing] != facing || line < work[kMinLine] || line > work[kMaxLine]) continue;
-        RasterizeFacet(b, f, line, coupe);
+    Written written;
+    written.count = 0;
+    bool followed = true;
+    for (int f = last; f >= first && followed; --f) {
+        LineSpan span;
+        if (!CrossesLine(gScene.FacetTable[f], line, facing) || !FacetLineSpan(f, line, &written, &span)) continue;
+        NoteSpan(b, slot, rows, span, facesViewer && !coupe);
+        WriteSpan(b, slot, rows, span, FacetColour(f), written);
+        followed = AddWritten(&written, span.lo, span.hi);
+    }
+    if (followed) return;
+    written.count = 0;
+    for (int f = first; f <= last; ++f) {
+        LineSpan span;
+        if (!CrossesLine(gScene.FacetTable[f], line, facing) || !FacetLineSpan(f, line, nullptr, &span)) continue;
+        NoteSpan(b, slot, rows, span, facesViewer && !coupe);
+        WriteSpan(b, slot, rows, span, FacetColour(f), written);
     }
 }
 

@@ -18,14 +18,24 @@
 #include "host/replacing_file.h"
 
 namespace {
+// Pictures are mostly long runs of one colour, so a pixel like the one before it is not converted again.
 void FillRgbRow(const DrawingSurface& surface, int y, bool blueFirst, uint8_t* row)
 {
+    uint16_t previous = 0;
+    uint8_t first = 0, green = 0, last = 0;  // black, as pixel 0 is
     for (int x = 0; x < kSurfaceWidth; ++x) {
-        const uint32_t colour = FromRgb565(surface.pixels[y][x]);
-        const uint8_t red = colour & 0xFF, green = (colour >> 8) & 0xFF, blue = (colour >> 16) & 0xFF;
-        row[3 * x] = blueFirst ? blue : red;
+        const uint16_t pixel = surface.pixels[y][x];
+        if (pixel != previous) {
+            previous = pixel;
+            const uint32_t colour = FromRgb565(pixel);
+            const uint8_t red = colour & 0xFF, blue = (colour >> 16) & 0xFF;
+            first = blueFirst ? blue : red;
+            green = (colour >> 8) & 0xFF;
+            last = blueFirst ? red : blue;
+        }
+        row[3 * x] = first;
         row[3 * x + 1] = green;
-        row[3 * x + 2] = blueFirst ? red : blue;
+        row[3 * x + 2] = last;
     }
 }
 

@@ -79,15 +79,6 @@ uint16_t ToRgb565(uint32_t colour)
     return static_cast<uint16_t>((red >> 3) << 11 | (green >> 2) << 5 | blue >> 3);
 }
 
-uint32_t FromRgb565(uint16_t pixel)
-{
-    // Repeating the high bits into the low ones keeps full white white and black black.
-    const uint32_t red5 = pixel >> 11;
-    const uint32_t green6 = (pixel >> 5) & 0x3F;
-    const uint32_t blue5 = pixel & 0x1F;
-    return Rgb(red5 << 3 | red5 >> 2, green6 << 2 | green6 >> 4, blue5 << 3 | blue5 >> 2);
-}
-
 void BuildPalette()
 {
     constexpr uint32_t kBaseColours[8] = {

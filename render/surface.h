@@ -25,7 +25,15 @@ extern DrawingSurface gSurface;
 extern uint32_t ShadingPalette[256];
 
 uint16_t ToRgb565(uint32_t colour);
-uint32_t FromRgb565(uint16_t pixel);
+// Inline: the image writers turn every pixel of the picture with it.
+inline constexpr uint32_t FromRgb565(uint16_t pixel)
+{
+    // Repeating the high bits into the low ones keeps full white white and black black.
+    const uint32_t red5 = pixel >> 11;
+    const uint32_t green6 = (pixel >> 5) & 0x3F;
+    const uint32_t blue5 = pixel & 0x1F;
+    return (red5 << 3 | red5 >> 2) | (green6 << 2 | green6 >> 4) << 8 | (blue5 << 3 | blue5 >> 2) << 16;
+}
 
 void BuildPalette();
 

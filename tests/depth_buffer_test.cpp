@@ -287,6 +287,57 @@ TEST_F(DepthBufferTest, SpansAreClippedToThePositionsOfALine)
     }
 }
 
+// Facets of one shape that overlap on a line (Face statements, or a shape that is not convex): at every
+// position the last of them that reaches it gives the colour, and the depths one past its span's end too.
+TEST_F(DepthBufferTest, WhereFacetsOfAShapeOverlapTheLastOneStays)
+{
+    struct Span {
+        int lo, hi;
+    };
+    std::vector<Span> many;  // more separate spans than a line follows, under one that covers them all
+    many.push_back({-400, 400});
+    for (int k = 0; k < 100; ++k) many.push_back({-390 + 9 * k, -386 + 9 * k});
+    many.push_back({-100, 50});
+    const std::vector<std::vector<Span>> cases = {
+        {{0, 100}, {20, 30}},           // a later one inside an earlier one
+        {{20, 30}, {0, 100}},           // an earlier one inside a later one
+        {{0, 50}, {50, 90}, {40, 60}},  // ends shared and overlapped
+        {{0, 10}, {11, 20}, {30, 40}, {21, 29}, {5, 35}},
+        {{62, 66}, {15, 45}, {10, 20}, {40, 70}},  // one joining two later ones, and one under them
+        {{0, 100}, {0, 100}, {0, 100}},            // the same facet again and again
+        many,
+    };
+    for (size_t c = 0; c < cases.size(); ++c) {
+        SCOPED_TRACE(c);
+        ResetModel();
+        AddShape(kOpFusion, 1);
+        const std::vector<Span>& spans = cases[c];
+        std::vector<int> facets;
+        for (size_t k = 0; k < spans.size(); ++k) {
+            const float depth = 10 + static_cast<float>(k);  // flat: one depth along the span
+            const float lo = static_cast<float>(spans[k].lo);
+            const float hi = static_cast<float>(spans[k].hi);
+            facets.push_back(AddFacet({{depth, -5, lo}, {depth, 5, lo}, {depth, 5, hi}, {depth, -5, hi}},
+                                      static_cast<int>(1 + k % 200)));
+        }
+        PrepareFrame();
+        FillSlots(0);
+        ASSERT_EQ(gDepth.slotCount, 1);
+        for (int z = -kPositionLimit; z <= kPositionLimit; ++z) {
+            int colourOf = -1;
+            int depthOf = -1;
+            for (size_t k = 0; k < spans.size(); ++k) {
+                if (z >= spans[k].lo && z <= spans[k].hi) colourOf = static_cast<int>(k);
+                if (z >= spans[k].lo && z <= spans[k].hi + 1) depthOf = static_cast<int>(k);
+            }
+            ASSERT_EQ(Colour(1, z), colourOf < 0 ? 0 : 1 + colourOf % 200) << z;
+            if (depthOf >= 0) {
+                ASSERT_EQ(Near(1, z), VertexOf(facets[depthOf], 0).d + gDepth.depthEpsilon) << z;
+            }
+        }
+    }
+}
+
 TEST_F(DepthBufferTest, SlotsOpenedOnALine)
 {
     AddBox(kOpCoupe, 1, {0, 0, 0}, {10, 10, 10}, 4);  // first: nothing to cut
