@@ -1,19 +1,188 @@
 // Exact solids on CGAL: Surface_mesh with the exact-constructions kernel (robust where shapes touch on
-// coplanar faces), booleans by corefinement.
+// coplanar faces), booleans by corefinement, and the flat regions they leave triangulated again.
 #include "export/exact_solid.h"
 
+#include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_exact_constructions_kernel.h>
 #include <CGAL/Polygon_mesh_processing/bbox.h>
 #include <CGAL/Polygon_mesh_processing/corefinement.h>
+#include <CGAL/Projection_traits_3.h>
 #include <CGAL/Surface_mesh.h>
+#include <CGAL/Triangulation_face_base_with_info_2.h>
+#include <CGAL/Triangulation_vertex_base_with_info_2.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
+#include <numeric>
+#include <unordered_map>
+#include <vector>
 
 namespace PMP = CGAL::Polygon_mesh_processing;
 
 namespace {
 using Kernel = CGAL::Exact_predicates_exact_constructions_kernel;
 using Mesh = CGAL::Surface_mesh<Kernel::Point_3>;
+
+// A plane region triangulated from its boundary alone, seen along its normal; a face's info is how many
+// boundary edges separate it from the outside.
+using PlaneTraits = CGAL::Projection_traits_3<Kernel>;
+using PlaneVertex = CGAL::Triangulation_vertex_base_with_info_2<Mesh::Vertex_index, PlaneTraits>;
+using PlaneFace =
+    CGAL::Constrained_triangulation_face_base_2<PlaneTraits,
+                                                CGAL::Triangulation_face_base_with_info_2<int, PlaneTraits>>;
+using PlaneTriangulation = CGAL::Constrained_Delaunay_triangulation_2<
+    PlaneTraits, CGAL::Triangulation_data_structure_2<PlaneVertex, PlaneFace>, CGAL::No_constraint_intersection_tag>;
+using Triangle = std::array<Mesh::Vertex_index, 3>;
+
+uint64_t EdgeKey(Mesh::Vertex_index from, Mesh::Vertex_index to)
+{
+    return (static_cast<uint64_t>(from.idx()) << 32) | to.idx();
+}
+
+int Root(std::vector<int>& parent, int f)
+{
+    while (parent[static_cast<size_t>(f)] != f)
+        f = parent[static_cast<size_t>(f)] = parent[static_cast<size_t>(parent[static_cast<size_t>(f)])];
+    return f;
+}
+
+// Both faces of h lie in one plane and face the same way.
+bool FlatEdge(const Mesh& mesh, Mesh::Halfedge_index h)
+{
+    const Mesh::Halfedge_index o = mesh.opposite(h);
+    if (mesh.is_border(h) || mesh.is_border(o)) return false;
+    const Kernel::Point_3& s = mesh.point(mesh.source(h));
+    const Kernel::Point_3& t = mesh.point(mesh.target(h));
+    const Kernel::Point_3& c = mesh.point(mesh.target(mesh.next(h)));
+    const Kernel::Point_3& d = mesh.point(mesh.target(mesh.next(o)));
+    return !CGAL::collinear(s, t, c) && !CGAL::collinear(s, t, d) && CGAL::orientation(s, t, c, d) == CGAL::COPLANAR &&
+           CGAL::coplanar_orientation(s, t, c, d) == CGAL::NEGATIVE;
+}
+
+// The triangles of the region bounded by the given halfedges, on no other point; false when the boundary
+// does not enclose a region the triangulation can rebuild edge for edge.
+bool TriangulateRegion(const Mesh& mesh, const std::vector<Mesh::Halfedge_index>& boundary,
+                       const Kernel::Vector_3& normal, std::vector<Triangle>* triangles)
+{
+    PlaneTriangulation cdt{PlaneTraits(normal)};
+    std::unordered_map<uint32_t, PlaneTriangulation::Vertex_handle> handle;
+    try {
+        auto insert = [&](Mesh::Vertex_index v) {
+            const auto found = handle.find(v.idx());
+            if (found != handle.end()) return found->second;
+            PlaneTriangulation::Vertex_handle vh = cdt.insert(mesh.point(v));
+            vh->info() = v;
+            return handle[v.idx()] = vh;
+        };
+        for (const Mesh::Halfedge_index h : boundary) {
+            const auto a = insert(mesh.source(h)), b = insert(mesh.target(h));
+            cdt.insert_constraint(a, b);
+        }
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (cdt.dimension() != 2 || cdt.number_of_vertices() != handle.size()) return false;
+    for (auto f = cdt.all_faces_begin(); f != cdt.all_faces_end(); ++f) f->info() = -1;
+    // Flood from the outside, one boundary crossing deeper at a time: odd depths are inside.
+    std::vector<PlaneTriangulation::Face_handle> level{cdt.infinite_face()}, next;
+    for (int depth = 0; !level.empty(); ++depth, level.swap(next)) {
+        next.clear();
+        for (size_t i = 0; i < level.size(); ++i) {
+            const PlaneTriangulation::Face_handle f = level[i];
+            if (f->info() >= 0) continue;
+            f->info() = depth;
+            for (int k = 0; k < 3; ++k) {
+                const PlaneTriangulation::Face_handle n = f->neighbor(k);
+                if (n->info() >= 0) continue;
+                (cdt.is_constrained({f, k}) ? next : level).push_back(n);
+            }
+        }
+    }
+    const size_t first = triangles->size();
+    for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f)
+        if (f->info() % 2 == 1)
+            triangles->push_back({f->vertex(0)->info(), f->vertex(1)->info(), f->vertex(2)->info()});
+    // The new triangles must hold every boundary halfedge once, the same way round (or all the other way
+    // round), and each of their own edges once each way.
+    std::unordered_map<uint64_t, int> edges;
+    for (size_t i = first; i < triangles->size(); ++i)
+        for (int k = 0; k < 3; ++k)
+            if (++edges[EdgeKey((*triangles)[i][k], (*triangles)[i][(k + 1) % 3])] > 1) return false;
+    size_t forward = 0, backward = 0;
+    for (const Mesh::Halfedge_index h : boundary) {
+        forward += edges.count(EdgeKey(mesh.source(h), mesh.target(h)));
+        backward += edges.count(EdgeKey(mesh.target(h), mesh.source(h)));
+    }
+    if (forward + backward != boundary.size() || (forward != 0 && backward != 0)) return false;
+    size_t unpaired = 0;
+    for (const auto& [key, count] : edges) unpaired += edges.count((key << 32) | (key >> 32)) == 0 ? 1 : 0;
+    if (unpaired != boundary.size()) return false;
+    if (backward != 0)
+        for (size_t i = first; i < triangles->size(); ++i) std::swap((*triangles)[i][1], (*triangles)[i][2]);
+    return true;
+}
+
+// Each region of neighbouring faces that lie in one plane is triangulated again from its boundary alone:
+// corefinement leaves every point where the other operand's edges crossed it, and the next boolean would
+// have to cut all those triangles again. The points and the shape stay exactly the same.
+void MergeFlatRegions(Mesh* mesh)
+{
+    const size_t faceCount = mesh->number_of_faces() + mesh->number_of_removed_faces();
+    std::vector<int> parent(faceCount);
+    std::iota(parent.begin(), parent.end(), 0);
+    bool any = false;
+    for (const Mesh::Edge_index e : mesh->edges()) {
+        const Mesh::Halfedge_index h = mesh->halfedge(e);
+        if (!FlatEdge(*mesh, h)) continue;
+        const int a = Root(parent, static_cast<int>(mesh->face(h).idx()));
+        const int b = Root(parent, static_cast<int>(mesh->face(mesh->opposite(h)).idx()));
+        if (a != b) parent[static_cast<size_t>(a)] = b;
+        any = true;
+    }
+    if (!any) return;
+    // The faces region by region, each region in face order.
+    std::vector<std::pair<int, Mesh::Face_index>> order;
+    order.reserve(mesh->number_of_faces());
+    for (const Mesh::Face_index f : mesh->faces()) order.push_back({Root(parent, static_cast<int>(f.idx())), f});
+    std::sort(order.begin(), order.end());
+    std::vector<Triangle> triangles;
+    std::vector<Mesh::Halfedge_index> boundary;
+    std::vector<Mesh::Face_index> faces;
+    for (size_t start = 0; start < order.size();) {
+        const int root = order[start].first;
+        faces.clear();
+        for (; start < order.size() && order[start].first == root; ++start) faces.push_back(order[start].second);
+        const size_t first = triangles.size();
+        if (faces.size() > 1) {
+            boundary.clear();
+            for (const Mesh::Face_index f : faces)
+                for (const Mesh::Halfedge_index h : CGAL::halfedges_around_face(mesh->halfedge(f), *mesh)) {
+                    const Mesh::Halfedge_index o = mesh->opposite(h);
+                    if (mesh->is_border(o) || Root(parent, static_cast<int>(mesh->face(o).idx())) != root)
+                        boundary.push_back(h);
+                }
+            const Mesh::Halfedge_index h = mesh->halfedge(faces[0]);
+            const Kernel::Point_3& a = mesh->point(mesh->source(h));
+            const Kernel::Point_3& b = mesh->point(mesh->target(h));
+            const Kernel::Point_3& c = mesh->point(mesh->target(mesh->next(h)));
+            if (TriangulateRegion(*mesh, boundary, CGAL::cross_product(b - a, c - a), &triangles)) continue;
+            triangles.resize(first);
+        }
+        for (const Mesh::Face_index f : faces) {
+            const Mesh::Halfedge_index h = mesh->halfedge(f);
+            triangles.push_back({mesh->source(h), mesh->target(h), mesh->target(mesh->next(h))});
+        }
+    }
+    Mesh merged;
+    std::vector<Mesh::Vertex_index> vertex(mesh->number_of_vertices() + mesh->number_of_removed_vertices());
+    for (const Triangle& t : triangles)
+        for (const Mesh::Vertex_index v : t)
+            if (vertex[v.idx()] == Mesh::null_vertex()) vertex[v.idx()] = merged.add_vertex(mesh->point(v));
+    for (const Triangle& t : triangles)
+        if (merged.add_face(vertex[t[0].idx()], vertex[t[1].idx()], vertex[t[2].idx()]) == Mesh::null_face()) return;
+    *mesh = std::move(merged);
+}
 }  // namespace
 
 struct ExactSolid {
@@ -60,7 +229,10 @@ bool ApplyBoolean(ExactSolid* solid, ExactSolid* other, BooleanOp op)
     } catch (const std::exception&) {
         done = false;
     }
-    if (done) solid->mesh = std::move(result);
+    if (done) {
+        MergeFlatRegions(&result);
+        solid->mesh = std::move(result);
+    }
     return done;
 }
 

@@ -265,6 +265,45 @@ TEST_F(ExportTest, EveryExampleGivesAClosedSolid)
     }
 }
 
+// The booleans cut the flat tops and bottoms of the shapes along each other's edges; what is left of those
+// cuts would be cut again by every later boolean. Every point of the result must be a corner of its outline:
+// no point whose triangles all lie in one horizontal plane.
+TEST_F(ExportTest, FlatFacesKeepNoPointInside)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> script;
+    } kCases[] = {
+        {"cylinders in a row", {"Cyl(3,10); Fusion;", "Cyl(3,10); Tx(4); Fusion;", "Cyl(3,10); Tx(8); Fusion;"}},
+        {"cylinders in a square",
+         {"Cyl(3,10); Fusion;", "Cyl(3,10); Tx(4); Fusion;", "Cyl(3,10); Ty(4); Fusion;",
+          "Cyl(3,10); Tx(4); Ty(4); Fusion;"}},
+        {"boxes across each other", {"Par(10,10,10); Fusion;", "Par(10,10,10); Tx(5); Ty(5); Fusion;"}},
+        {"plate with holes",
+         {"Par(40,20,10); Fusion;", "Cyl(4,20); Tx(10); Ty(10); Tz(-5); Coupe;",
+          "Cyl(4,20); Tx(30); Ty(10); Tz(-5); Coupe;"}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const ExportResult result = Export(c.script);
+        ASSERT_EQ(result.bodies.size(), 1u);
+        const TriangleMesh& mesh = result.bodies[0].mesh;
+        std::vector<bool> used(mesh.points.size(), false), corner(mesh.points.size(), false);
+        for (const auto& t : mesh.triangles) {
+            const auto z = [&mesh](int i) { return mesh.points[static_cast<size_t>(i)][2]; };
+            const bool horizontal = z(t[0]) == z(t[1]) && z(t[1]) == z(t[2]);
+            for (const int i : t) {
+                used[static_cast<size_t>(i)] = true;
+                if (!horizontal) corner[static_cast<size_t>(i)] = true;
+            }
+        }
+        int inside = 0;
+        for (size_t i = 0; i < mesh.points.size(); ++i) inside += used[i] && !corner[i] ? 1 : 0;
+        EXPECT_EQ(inside, 0);
+        CheckFiles(result, 1);
+    }
+}
+
 TEST_F(ExportTest, OnePieceAlone)
 {
     const std::vector<std::string> script = {"Piece(1,1); Par(10,10,10); Fusion;",
