@@ -1,13 +1,16 @@
 // The lines of a view in bands. A line's slots and colours depend only on the facets and on the span range
-// of the line before it, so a band starts by filling that line's slots once. The drawing then goes in line
-// order on the calling thread: it reads positions a line leaves unevaluated from earlier lines, outlines
-// look at the two lines before, and the canvas is not shared.
+// of the line before it, so a band starts by filling that line's slots once. The calling thread draws the
+// lines in order as their bands are ready, and evaluates bands itself while the next one to draw is not:
+// drawing reads positions a line leaves unevaluated from earlier lines, outlines look at the two lines
+// before, and the canvas is not shared.
 #include "render/frame_lines.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "render/depth_buffer.h"
 #include "render/shading.h"
@@ -19,12 +22,14 @@ namespace {
 constexpr int kMaxFrameLines = kSurfaceWidth + 3;
 // Small enough to share the lines out evenly, large enough that the line before each band is little work.
 constexpr int kBandLines = 16;
+constexpr int kMaxBands = (kMaxFrameLines + kBandLines - 1) / kBandLines;
 
 struct FrameLines {
     int firstLine;
     int lineCount;
     int bandCount;
     std::atomic<int> nextBand;
+    std::atomic<bool> bandReady[kMaxBands];
     uint8_t colours[kMaxFrameLines][kPositionSlots];  // by line, then position index
     int32_t rangeLow[kMaxFrameLines];
     int32_t rangeHigh[kMaxFrameLines];
@@ -32,36 +37,77 @@ struct FrameLines {
 };
 
 FrameLines gLines;
-std::unique_ptr<DepthBuffer> gWorkerBuffers[kMaxWorkers];  // worker 0 works in gDepth
 
-DepthBuffer& BufferOf(int worker) { return worker == 0 ? gDepth : *gWorkerBuffers[worker]; }
+// The line buffers the workers evaluate in; gDepth holds the frame's fields and the lines being drawn. They
+// come zeroed from calloc, whose fresh pages cost nothing until a line touches them.
+struct FreeBuffer {
+    void operator()(DepthBuffer* buffer) const { std::free(buffer); }
+};
+std::unique_ptr<DepthBuffer, FreeBuffer> gWorkerBuffers[kMaxWorkers];
 
-void EvaluateBands(int worker, void*)
+DepthBuffer& BufferOf(int worker) { return *gWorkerBuffers[worker]; }
+
+// Evaluates the next band no worker has taken; false when none is left. spansOf is the line whose span
+// range the worker's buffer holds.
+bool EvaluateNextBand(DepthBuffer& b, int* spansOf)
 {
-    DepthBuffer& b = BufferOf(worker);
     FrameLines& lines = gLines;
-    int spansOf = -2;  // the line whose span range b holds
-    for (;;) {
-        const int band = lines.nextBand.fetch_add(1, std::memory_order_relaxed);
-        if (band >= lines.bandCount) return;
-        const int first = band * kBandLines;
-        const int last = std::min(first + kBandLines, lines.lineCount) - 1;
-        int32_t low = -kLastPosition;
-        int32_t high = kLastPosition;
-        if (first > 0) {
-            if (spansOf != first - 1) FillLineSlots(&b, lines.firstLine + first - 1);
-            low = b.spanLow;
-            high = b.spanHigh + 1;
+    const int band = lines.nextBand.fetch_add(1, std::memory_order_relaxed);
+    if (band >= lines.bandCount) return false;
+    const int first = band * kBandLines;
+    const int last = std::min(first + kBandLines, lines.lineCount) - 1;
+    int32_t low = -kLastPosition;
+    int32_t high = kLastPosition;
+    if (first > 0) {
+        if (*spansOf != first - 1) FillLineSlots(&b, lines.firstLine + first - 1);
+        low = b.spanLow;
+        high = b.spanHigh + 1;
+    }
+    for (int i = first; i <= last; ++i) {
+        b.rangeLow = lines.rangeLow[i] = low;
+        b.rangeHigh = lines.rangeHigh[i] = high;
+        FillLineSlots(&b, lines.firstLine + i);
+        lines.lastEvaluated[i] = static_cast<int16_t>(SampleLineInto(&b, lines.colours[i]));
+        low = b.spanLow;
+        high = b.spanHigh + 1;
+    }
+    *spansOf = last;
+    lines.bandReady[band].store(true, std::memory_order_release);
+    lines.bandReady[band].notify_one();
+    return true;
+}
+
+void DrawBand(int band)
+{
+    FrameLines& lines = gLines;
+    DepthBuffer& d = gDepth;
+    const int first = band * kBandLines;
+    const int last = std::min(first + kBandLines, lines.lineCount) - 1;
+    for (int i = first; i <= last; ++i) {
+        d.rangeLow = lines.rangeLow[i];
+        d.rangeHigh = lines.rangeHigh[i];
+        const int from = PositionIndex(std::clamp(d.rangeLow, -kPositionLimit, kPositionLimit));
+        const int to = PositionIndex(lines.lastEvaluated[i]);
+        std::memcpy(d.resultLine + from, lines.colours[i] + from, static_cast<size_t>(to - from + 1));
+        DrawLine(lines.firstLine + i);
+        AdvanceLine();
+    }
+}
+
+void EvaluateAndDraw(int worker, void*)
+{
+    FrameLines& lines = gLines;
+    DepthBuffer& b = BufferOf(worker);
+    int spansOf = -2;
+    if (worker != 0) {
+        while (EvaluateNextBand(b, &spansOf)) {
         }
-        for (int i = first; i <= last; ++i) {
-            b.rangeLow = lines.rangeLow[i] = low;
-            b.rangeHigh = lines.rangeHigh[i] = high;
-            FillLineSlots(&b, lines.firstLine + i);
-            lines.lastEvaluated[i] = static_cast<int16_t>(SampleLineInto(&b, lines.colours[i]));
-            low = b.spanLow;
-            high = b.spanHigh + 1;
-        }
-        spansOf = last;
+        return;
+    }
+    for (int band = 0; band < lines.bandCount; ++band) {
+        while (!lines.bandReady[band].load(std::memory_order_acquire))
+            if (!EvaluateNextBand(b, &spansOf)) lines.bandReady[band].wait(false, std::memory_order_acquire);
+        DrawBand(band);
     }
 }
 }  // namespace
@@ -73,22 +119,16 @@ void DrawFrameLines(int firstLine, int lastLine)
     lines.lineCount = std::clamp(lastLine - firstLine + 1, 0, kMaxFrameLines);
     lines.bandCount = (lines.lineCount + kBandLines - 1) / kBandLines;
     lines.nextBand.store(0, std::memory_order_relaxed);
+    for (int band = 0; band < lines.bandCount; ++band) lines.bandReady[band].store(false, std::memory_order_relaxed);
     const int workers = std::min(WorkerCount(), std::max(lines.bandCount, 1));
-    for (int w = 1; w < workers; ++w)
-        if (!gWorkerBuffers[w]) gWorkerBuffers[w] = std::make_unique<DepthBuffer>();
-    for (int w = 0; w < workers; ++w) BufferOf(w).saturated = false;
-    RunOnWorkers(workers, EvaluateBands, nullptr);
+    for (int w = 0; w < workers; ++w) {
+        if (!gWorkerBuffers[w]) {
+            gWorkerBuffers[w].reset(static_cast<DepthBuffer*>(std::calloc(1, sizeof(DepthBuffer))));
+            if (!gWorkerBuffers[w]) throw std::bad_alloc();  // as any other allocation of the program
+        }
+        BufferOf(w).saturated = false;
+    }
+    RunOnWorkers(workers, EvaluateAndDraw, nullptr);
     for (int w = 0; w < workers; ++w)
         if (BufferOf(w).saturated) ReportSaturation();
-
-    DepthBuffer& d = gDepth;
-    for (int i = 0; i < lines.lineCount; ++i) {
-        d.rangeLow = lines.rangeLow[i];
-        d.rangeHigh = lines.rangeHigh[i];
-        const int from = PositionIndex(std::clamp(d.rangeLow, -kPositionLimit, kPositionLimit));
-        const int to = PositionIndex(lines.lastEvaluated[i]);
-        std::memcpy(d.resultLine + from, lines.colours[i] + from, static_cast<size_t>(to - from + 1));
-        DrawLine(firstLine + i);
-        AdvanceLine();
-    }
 }
