@@ -389,6 +389,22 @@ TEST(MeshRepairTest, RoundingMergesPointsAndDropsCollapsedTriangles)
     EXPECT_EQ(MeshFault(mesh), "");
 }
 
+// Where the outlines of many overlapping cylinders pass within a float's step of one another's corners, the
+// booleans leave a cluster of points that rounding puts on one line, in fans whose neighbours across the
+// long side are flat too (the fixture is such a cluster from a union of fifty cylinders, closed by a cone):
+// the cluster's points are merged, the surface stays closed and keeps its volume.
+TEST(MeshRepairTest, AClusterThatRoundingFlattensIsWelded)
+{
+    TriangleMesh mesh = ReadOff(SIVEK_TEST_DATA_DIR "/flat_cluster.off");
+    ASSERT_EQ(mesh.triangles.size(), 102u);
+    ASSERT_EQ(MeshFault(mesh), "");
+    const double volume = MeshVolume(mesh);
+    RoundToFloat(&mesh);
+    EXPECT_EQ(MeshFault(mesh), "");
+    EXPECT_NEAR(MeshVolume(mesh), volume, 1e-6 * volume);
+    EXPECT_LT(mesh.points.size(), 53u);
+}
+
 TEST_F(ExportTest, CliWritesTheFileOrNothing)
 {
     const std::string script = base + ".txt", out = base + ".stl";
