@@ -149,6 +149,8 @@ void MergeFlatRegions(Mesh* mesh)
     std::vector<Triangle> triangles;
     std::vector<Mesh::Halfedge_index> boundary;
     std::vector<Mesh::Face_index> faces;
+    std::vector<bool> onBoundary(mesh->number_of_vertices() + mesh->number_of_removed_vertices(), false);
+    bool changed = false;
     for (size_t start = 0; start < order.size();) {
         const int root = order[start].first;
         faces.clear();
@@ -162,11 +164,21 @@ void MergeFlatRegions(Mesh* mesh)
                     if (mesh->is_border(o) || Root(parent, static_cast<int>(mesh->face(o).idx())) != root)
                         boundary.push_back(h);
                 }
+            // Without a point inside, every triangulation of the region has as many triangles.
+            for (const Mesh::Halfedge_index h : boundary) onBoundary[mesh->source(h).idx()] = true;
+            bool inside = false;
+            for (const Mesh::Face_index f : faces)
+                for (const Mesh::Vertex_index v : CGAL::vertices_around_face(mesh->halfedge(f), *mesh))
+                    inside = inside || !onBoundary[v.idx()];
+            for (const Mesh::Halfedge_index h : boundary) onBoundary[mesh->source(h).idx()] = false;
             const Mesh::Halfedge_index h = mesh->halfedge(faces[0]);
             const Kernel::Point_3& a = mesh->point(mesh->source(h));
             const Kernel::Point_3& b = mesh->point(mesh->target(h));
             const Kernel::Point_3& c = mesh->point(mesh->target(mesh->next(h)));
-            if (TriangulateRegion(*mesh, boundary, CGAL::cross_product(b - a, c - a), &triangles)) continue;
+            if (inside && TriangulateRegion(*mesh, boundary, CGAL::cross_product(b - a, c - a), &triangles)) {
+                changed = true;
+                continue;
+            }
             triangles.resize(first);
         }
         for (const Mesh::Face_index f : faces) {
@@ -174,6 +186,7 @@ void MergeFlatRegions(Mesh* mesh)
             triangles.push_back({mesh->source(h), mesh->target(h), mesh->target(mesh->next(h))});
         }
     }
+    if (!changed) return;
     Mesh merged;
     std::vector<Mesh::Vertex_index> vertex(mesh->number_of_vertices() + mesh->number_of_removed_vertices());
     for (const Triangle& t : triangles)
