@@ -2,7 +2,7 @@
 # Installs what the build needs (Debian 12), builds Sivek and runs every test twice: in a release build and
 # under AddressSanitizer and UndefinedBehaviorSanitizer. Each build also runs the GoogleTest suite in one
 # process in a random order, so that a test that leans on what an earlier one left behind fails; the seed is
-# printed, and SIVEK_TEST_SEED=N repeats an order.
+# printed, and SIVEK_TEST_SEED=N repeats an order. Last, the drawing threads run under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/install-deps.sh
@@ -23,3 +23,9 @@ cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DSIVEK_SANITIZE=ON -DSIVE
 cmake --build build/sanitize -j"$jobs"
 ctest --test-dir build/sanitize --output-on-failure -j"$jobs"
 shuffled build/sanitize
+
+# The drawing threads under ThreadSanitizer: the core and the picture tests, three workers a frame; the long
+# every-example comparison is left to the two builds above.
+cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSIVEK_THREAD_SANITIZE=ON -DSIVEK_WERROR=ON
+cmake --build build/tsan -j"$jobs"
+SIVEK_THREADS=3 ctest --test-dir build/tsan --output-on-failure -j"$jobs" -E EveryExample
