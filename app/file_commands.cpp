@@ -33,7 +33,7 @@ int SeparatorIndex(const QString& path) { return static_cast<int>(path.lastIndex
 // file loads with a warning, so that it is not saved over unknowingly.
 bool LoadIntoEditor(TForm1& form, const QString& path)
 {
-    std::vector<std::string> lines;
+    ScriptLines lines;
     std::string error, warning;
     if (!LoadScriptLines(NativePath(path), &lines, &error, &warning)) {
         form.Host().ShowError(error);

@@ -93,7 +93,7 @@ void ScriptEditor::AddLines(int count)
     }
 }
 
-void ScriptEditor::SetLines(const std::vector<std::string>& lines)
+void ScriptEditor::SetLines(const ScriptLines& lines)
 {
     QString text;
     for (size_t i = 0; i < lines.size(); ++i) {

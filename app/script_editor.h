@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/script_lines.h"
 #include "script/rtf.h"
 
 struct TemplateItem;
@@ -29,7 +30,7 @@ public:
     // Adds lines at the end as a list of strings does: the first line of an empty editor is that line.
     void AddLines(int count);
     // Replaces the whole content with plain lines (UTF-8), the caret at the start.
-    void SetLines(const std::vector<std::string>& lines);
+    void SetLines(const ScriptLines& lines);
     void RevealLine(int index);
 
     CaretPlace CaretPosition() const;

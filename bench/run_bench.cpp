@@ -13,7 +13,7 @@
 
 namespace {
 
-void RunScript(benchmark::State& state, const std::vector<std::string>& lines)
+void RunScript(benchmark::State& state, const ScriptLines& lines)
 {
     HeadlessHost host;
     host.lines = lines;
@@ -41,7 +41,7 @@ BENCHMARK(BM_RelectureNearTheLimits)->Unit(benchmark::kMillisecond);
 
 void BM_RelectureExample(benchmark::State& state, const std::string& path)
 {
-    std::vector<std::string> lines;
+    ScriptLines lines;
     std::string error;
     if (!LoadScriptLines(path, &lines, &error)) {
         state.SkipWithError(error.c_str());

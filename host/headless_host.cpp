@@ -7,7 +7,7 @@ int HeadlessHost::LineCount() const { return static_cast<int>(lines.size()); }
 
 std::string_view HeadlessHost::Line(int index) { return lines[static_cast<size_t>(index)]; }
 
-void HeadlessHost::ReplaceLine(int index, std::string_view text) { lines[static_cast<size_t>(index)] = text; }
+void HeadlessHost::ReplaceLine(int index, std::string_view text) { lines.Replace(static_cast<size_t>(index), text); }
 
 void HeadlessHost::RevealLine(int index) { revealedLine = index; }
 

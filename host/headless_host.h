@@ -1,4 +1,4 @@
-// The host without a display, for sivek-cli and the tests: editor lines in a vector, message boxes recorded
+// The host without a display, for sivek-cli and the tests: editor lines held compactly, message boxes recorded
 // in order, prompts answered from a list of prepared answers, and the labels and controls kept as values.
 #pragma once
 
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "host/script_lines.h"
 
 struct RecordedMessage {
     enum Kind { Error, Warning, YesNo, YesNoCancel, Prompt } kind;
@@ -20,7 +21,7 @@ struct PreparedAnswer {
 
 class HeadlessHost : public Host {
 public:
-    std::vector<std::string> lines;
+    ScriptLines lines;
     std::vector<RecordedMessage> messages;
     std::deque<PreparedAnswer> answers;  // taken from the front; none left: cancel (or "Non")
     std::string caption;

@@ -1,8 +1,8 @@
 // Text conversions between UTF-8 and Windows-1252, and plain-text script files.
 #include "script/encoding.h"
 
-#include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace {
 // Unicode code points of the Windows-1252 codes 0x80..0x9F; 0 where the code is unassigned.
@@ -27,8 +27,6 @@ char32_t FromWindows1252(unsigned char c)
     }
     return c;
 }
-
-
 }  // namespace
 
 char32_t NextCharacter(std::string_view s, size_t* pos)
@@ -74,6 +72,11 @@ char32_t NextCharacter(std::string_view s, size_t* pos)
     *pos += static_cast<size_t>(length);
     return c;
 }
+
+namespace {
+// How many bytes AppendUtf8 writes for c.
+size_t Utf8Length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
+}  // namespace
 
 void AppendUtf8(char32_t c, std::string* out)
 {
@@ -131,31 +134,18 @@ bool IsValidUtf8(std::string_view bytes)
     return true;
 }
 
-std::vector<std::string> PlainTextLines(std::string_view bytes)
+ScriptLines PlainTextLines(std::string bytes)
 {
-    const bool utf8 = IsValidUtf8(bytes);
-    if (utf8 && bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-    // Counted first, so that the table is allocated once and a file of too many lines costs nothing.
-    size_t count = 0;
-    for (size_t i = 0; i < bytes.size(); ++i)
-        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))) ++count;
-    if (!bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r') ++count;
-    std::vector<std::string> lines;
-    lines.reserve(std::min(count, kMaxTextLines + 1));
-    size_t start = 0;
-    const auto add = [&](size_t end) {
-        const std::string_view line = bytes.substr(start, end - start);
-        if (utf8)
-            lines.emplace_back(line);
-        else
-            AppendWindows1252AsUtf8(line, &lines.emplace_back());
-    };
-    for (size_t i = 0; i < bytes.size() && lines.size() <= kMaxTextLines; ++i) {
-        if (bytes[i] != '\n' && bytes[i] != '\r') continue;
-        add(i);
-        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-        start = i + 1;
+    if (IsValidUtf8(bytes)) {
+        if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
+        return SplitLines(std::move(bytes), kMaxTextLines + 1);
     }
-    if (start < bytes.size() && lines.size() <= kMaxTextLines) add(bytes.size());
-    return lines;
+    // Windows-1252 widens to UTF-8 in a buffer of the exact size, and the file's bytes are let go at once.
+    size_t wideSize = 0;
+    for (const char c : bytes) wideSize += Utf8Length(FromWindows1252(static_cast<unsigned char>(c)));
+    std::string wide;
+    wide.reserve(wideSize);
+    AppendWindows1252AsUtf8(bytes, &wide);
+    std::string().swap(bytes);
+    return SplitLines(std::move(wide), kMaxTextLines + 1);
 }

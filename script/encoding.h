@@ -4,7 +4,8 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "host/script_lines.h"
 
 // A character with no Windows-1252 code becomes this code, which the scanner treats as forbidden.
 inline constexpr unsigned char kNoWindows1252Code = 0x81;
@@ -24,7 +25,8 @@ size_t CharacterCount(std::string_view utf8);
 bool IsValidUtf8(std::string_view bytes);
 // The lines of a plain-text file: UTF-8 when it decodes as UTF-8 (a BOM is dropped), Windows-1252
 // otherwise; LF, CR LF and CR end a line, and a final line break does not start another line. Past
-// kMaxTextLines it stops after one line more, so that the caller sees the file is too long.
-std::vector<std::string> PlainTextLines(std::string_view bytes);
+// kMaxTextLines it stops after one line more, so that the caller sees the file is too long. The lines
+// take over the bytes' buffer.
+ScriptLines PlainTextLines(std::string bytes);
 // The most lines a script file may hold: far beyond any drawing, and still within what the editor shows.
 inline constexpr size_t kMaxTextLines = 1'000'000;

@@ -118,13 +118,13 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // where a group sets its own count.
 class RtfTextReader {
 public:
-    RtfTextReader(std::string_view bytes, std::vector<std::string>* lines) : in_(bytes), lines_(lines) {}
+    RtfTextReader(std::string_view bytes, ScriptLines* lines) : in_(bytes), lines_(lines) {}
 
     // False when part of the text may be missing: the file ends inside a group (binary data that runs past
     // the end included), or all its lines lie in a destination that holds no text.
     bool Read()
     {
-        lines_->clear();
+        lines_->Clear();
         bool closed = false;
         while (pos_ < in_.size() && lines_->size() <= kMaxTextLines) {
             const char c = in_[pos_++];
@@ -146,10 +146,10 @@ public:
             }
         }
         FlushSurrogate();
-        if (!line_.empty()) lines_->push_back(std::move(line_));
+        if (!line_.empty()) lines_->Append(line_);
         // Too many lines is the caller's to report.
         if (lines_->size() > kMaxTextLines) return true;
-        return closed && !(skippedLineBreaks_ && std::ranges::all_of(*lines_, [](const std::string& line) { return line.empty(); }));
+        return closed && !(skippedLineBreaks_ && AllLinesEmpty());
     }
 
 private:
@@ -159,7 +159,7 @@ private:
     };
 
     std::string_view in_;
-    std::vector<std::string>* lines_;
+    ScriptLines* lines_;
     size_t pos_ = 0;
     size_t depth_ = 0;
     size_t skipDepth_ = 0;  // depth of the destination group being skipped; 0 when reading text
@@ -177,6 +177,13 @@ private:
         fallback_ = 0;
         if (depth_ > 0) --depth_;
         return depth_ > 0;
+    }
+
+    bool AllLinesEmpty() const
+    {
+        for (size_t i = 0; i < lines_->size(); ++i)
+            if (!(*lines_)[i].empty()) return false;
+        return true;
     }
 
     int FallbackCountHere() const { return fallbackCounts_.empty() ? 1 : fallbackCounts_.back().count; }
@@ -329,7 +336,7 @@ private:
             return;
         }
         FlushSurrogate();
-        lines_->push_back(std::move(line_));
+        lines_->Append(line_);
         line_.clear();
     }
 };
@@ -385,7 +392,7 @@ std::string WriteRtf(const RtfDocument& document)
     return out;
 }
 
-bool ReadRtfLines(std::string_view bytes, std::vector<std::string>* lines, bool* complete)
+bool ReadRtfLines(std::string_view bytes, ScriptLines* lines, bool* complete)
 {
     if (!bytes.starts_with("{\\rtf")) return false;
     const bool whole = RtfTextReader(bytes, lines).Read();

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/script_lines.h"
+
 struct RtfRun {
     std::string text;  // UTF-8, no line break
     uint32_t colour;   // 0x00BBGGRR
@@ -23,4 +25,4 @@ std::string WriteRtf(const RtfDocument& document);
 // False when bytes do not hold RTF (the caller then reads them as plain text). *complete (when not null)
 // says whether the whole text was read: a damaged file may give only part of it. Past kMaxTextLines it
 // stops after one line more, as PlainTextLines does.
-bool ReadRtfLines(std::string_view bytes, std::vector<std::string>* lines, bool* complete = nullptr);
+bool ReadRtfLines(std::string_view bytes, ScriptLines* lines, bool* complete = nullptr);

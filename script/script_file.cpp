@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "host/replacing_file.h"
 #include "host/system_error.h"
@@ -77,16 +78,15 @@ bool WriteBytes(const void* content, FILE* file, WriteFailure* failure)
 }
 }  // namespace
 
-bool LoadScriptLines(const std::string& path, std::vector<std::string>* lines, std::string* error,
-                     std::string* warning)
+bool LoadScriptLines(const std::string& path, ScriptLines* lines, std::string* error, std::string* warning)
 {
     // Read aside, so that a file refused half-way leaves the caller's lines as they were.
-    std::vector<std::string> read;
+    ScriptLines read;
     bool complete = true;
     try {
         std::string bytes;
         if (!ReadWholeFile(path, &bytes, error)) return false;
-        if (!ReadRtfLines(bytes, &read, &complete)) read = PlainTextLines(bytes);
+        if (!ReadRtfLines(bytes, &read, &complete)) read = PlainTextLines(std::move(bytes));
     } catch (const std::bad_alloc&) {
         *error = "Mémoire insuffisante pour lire " + path;
         return false;
@@ -95,7 +95,7 @@ bool LoadScriptLines(const std::string& path, std::vector<std::string>* lines, s
         *error = "Trop de lignes (plus de " + std::to_string(kMaxTextLines) + ") : " + path;
         return false;
     }
-    lines->swap(read);
+    *lines = std::move(read);
     if (warning != nullptr)
         *warning = complete ? std::string()
                             : "Le fichier " + path +

@@ -4,13 +4,13 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "host/script_lines.h"
 
 // False with a French error text when the file cannot be read (missing, not a plain file, no permission,
 // too large, too many lines, not enough memory); *lines is then unchanged. *warning (when not null) is
 // empty, or says that a damaged file gave only part of its text.
-bool LoadScriptLines(const std::string& path, std::vector<std::string>* lines, std::string* error,
-                     std::string* warning = nullptr);
+bool LoadScriptLines(const std::string& path, ScriptLines* lines, std::string* error, std::string* warning = nullptr);
 
 // Writes bytes to path through a temporary file beside it renamed into place, so a failed write leaves the
 // earlier file intact; false with a French error text.

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/test_support.h"
+
 namespace {
 
 TEST(EncodingTest, EditorTextBecomesWindows1252Codes)
@@ -43,14 +45,37 @@ TEST(EncodingTest, CharacterOffsetsCountCodePoints)
 
 TEST(EncodingTest, PlainTextFilesSplitIntoLines)
 {
-    using Lines = std::vector<std::string>;
-    EXPECT_EQ(PlainTextLines("a\nb\n"), (Lines{"a", "b"}));
-    EXPECT_EQ(PlainTextLines("a\r\nb"), (Lines{"a", "b"}));
-    EXPECT_EQ(PlainTextLines("a\rb\r\r"), (Lines{"a", "b", ""}));
-    EXPECT_EQ(PlainTextLines("\xEF\xBB\xBFPi\xC3\xA9""ce;"), (Lines{"Piéce;"}));
-    EXPECT_EQ(PlainTextLines("Pi\xE9""ce;\n\x80"), (Lines{"Piéce;", "€"}));  // not UTF-8: Windows-1252
-    EXPECT_EQ(PlainTextLines(""), Lines{});
-    EXPECT_EQ(PlainTextLines("\n"), Lines{""});
+    struct Case {
+        std::string bytes;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"\n", {""}},
+        {"\r", {""}},
+        {"\r\n", {""}},
+        {"a", {"a"}},
+        {"a\nb\n", {"a", "b"}},
+        {"a\r\nb", {"a", "b"}},
+        {"a\rb\r\r", {"a", "b", ""}},
+        {"a\n\nb", {"a", "", "b"}},
+        {"a\r\r\nb\n\r", {"a", "", "b", ""}},
+        {"\n\r\n\r", {"", "", ""}},
+        {"Cyl(5,10);\r\nFusion;\nTx(1);\rCoupe;", {"Cyl(5,10);", "Fusion;", "Tx(1);", "Coupe;"}},
+        {"\xEF\xBB\xBFPi\xC3\xA9"
+         "ce;",
+         {"Piéce;"}},
+        {"\xEF\xBB\xBF\r\nb\r\n", {"", "b"}},
+        {"\xEF\xBB\xBF", {}},
+        {"a\xEF\xBB\xBF", {"a\xEF\xBB\xBF"}},  // a BOM only counts at the start
+        // not UTF-8: Windows-1252, whose wider characters do not move the line breaks
+        {"Pi\xE9"
+         "ce;\n\x80",
+         {"Piéce;", "€"}},
+        {"\x80\r\n\x80\x80\r\xE9\n\n", {"€", "€€", "é", ""}},
+        {"\xEF\xBB\xBF\xFF\n", {"ï»¿ÿ"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LineStrings(PlainTextLines(c.bytes)), c.lines) << c.bytes;
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ TEST_F(ErrorReportTest, MarksTheFailingStatementAndShowsTheMessageInRed)
     EXPECT_EQ(gRun.markedColumn, 10);
     EXPECT_GE(host.colourings, 1);
     // The next run cleans the marker away again.
-    host.lines[1] = "Pt(0,20);>>>>Cyl(5,1);";
+    host.lines.Replace(1, "Pt(0,20);>>>>Cyl(5,1);");
     host.messages.clear();
     EXPECT_TRUE(Run(host.lines));
     EXPECT_EQ(host.lines[1], "Pt(0,20);Cyl(5,1);");

@@ -29,7 +29,7 @@ TEST_F(ExamplesTest, EveryExampleRunsAndShowsItsSummary)
     std::set<std::string> listed;
     for (const Case& c : cases) {
         listed.insert(c.file);
-        std::vector<std::string> lines;
+        ScriptLines lines;
         std::string error;
         ASSERT_TRUE(LoadScriptLines(std::string(SIVEK_EXAMPLES_DIR) + "/" + c.file, &lines, &error)) << error;
         host.messages.clear();
@@ -43,7 +43,7 @@ TEST_F(ExamplesTest, EveryExampleRunsAndShowsItsSummary)
 
 TEST_F(ExamplesTest, AnimatedArmTurnsWithTheSlider)
 {
-    std::vector<std::string> lines;
+    ScriptLines lines;
     std::string error;
     ASSERT_TRUE(LoadScriptLines(std::string(SIVEK_EXAMPLES_DIR) + "/bras_anime.CAD", &lines, &error));
     EXPECT_TRUE(Run(lines));

@@ -38,7 +38,7 @@ std::string ReferenceName(const std::string& example, int modeItem, Layout layou
     return example.substr(0, example.rfind('.')) + '-' + std::to_string(modeItem) + '-' + LayoutName(layout);
 }
 
-void DrawScript(HeadlessHost* host, std::vector<std::string> lines, int modeItem, Layout layout)
+void DrawScript(HeadlessHost* host, ScriptLines lines, int modeItem, Layout layout)
 {
     StartCore(host);
     host->lines = std::move(lines);
@@ -57,7 +57,7 @@ void DrawScript(HeadlessHost* host, std::vector<std::string> lines, int modeItem
 
 void DrawReference(HeadlessHost* host, const std::string& example, int modeItem, Layout layout)
 {
-    std::vector<std::string> lines;
+    ScriptLines lines;
     std::string error;
     LoadScriptLines(std::string(SIVEK_EXAMPLES_DIR) + "/" + example, &lines, &error);
     DrawScript(host, std::move(lines), modeItem, layout);

@@ -21,7 +21,7 @@ std::string ReferenceName(const std::string& example, int modeItem, Layout layou
 // front of the plane "Non".
 void DrawReference(HeadlessHost* host, const std::string& example, int modeItem, Layout layout);
 // The same from the given script lines.
-void DrawScript(HeadlessHost* host, std::vector<std::string> lines, int modeItem, Layout layout);
+void DrawScript(HeadlessHost* host, ScriptLines lines, int modeItem, Layout layout);
 
 // A 64-bit FNV-1a digest of the drawing surface's pixels, in hexadecimal.
 std::string PictureDigest();

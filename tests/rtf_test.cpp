@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "script/encoding.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -24,9 +25,9 @@ RtfDocument Document(const std::vector<std::string>& lines)
 
 std::vector<std::string> Read(std::string_view bytes)
 {
-    std::vector<std::string> lines{"stale"};
+    ScriptLines lines{"stale"};
     EXPECT_TRUE(ReadRtfLines(bytes, &lines)) << bytes.substr(0, 60);
-    return lines;
+    return LineStrings(lines);
 }
 
 TEST(RtfTest, WrittenLinesReadBackExactly)
@@ -129,9 +130,9 @@ TEST(RtfTest, OnlyRtfIsTakenForRtf)
 {
     for (const std::string_view bytes :
          {"", "{", "{\\rt", "Cyl(1,2);\r\n", " {\\rtf1 a}", "\xEF\xBB\xBF{\\rtf1 a}", "{\\RTF1 a}", "\\rtf1"}) {
-        std::vector<std::string> lines{"kept"};
+        ScriptLines lines{"kept"};
         EXPECT_FALSE(ReadRtfLines(bytes, &lines)) << bytes;
-        EXPECT_EQ(lines, std::vector<std::string>{"kept"});
+        EXPECT_EQ(LineStrings(lines), std::vector<std::string>{"kept"});
     }
 }
 
@@ -150,7 +151,7 @@ TEST(RtfTest, HostileDocumentsAreReadInOnePass)
     // Cut short anywhere, even inside an escape or a control word.
     const std::string whole = WriteRtf(Document({"Piéce(1,2); 5€ ✓", "", "{Tx(1);}\t\\"}));
     for (size_t length = 5; length <= whole.size(); ++length) {
-        std::vector<std::string> lines;
+        ScriptLines lines;
         EXPECT_TRUE(ReadRtfLines(std::string_view(whole).substr(0, length), &lines)) << length;
         EXPECT_LE(lines.size(), 3u);
     }
@@ -190,10 +191,10 @@ TEST(RtfTest, HostileDocumentsAreReadInOnePass)
         seed = seed * 1664525u + 1013904223u;
         noise.push_back(static_cast<char>(seed >> 24));
     }
-    std::vector<std::string> lines;
+    ScriptLines lines;
     EXPECT_TRUE(ReadRtfLines(noise, &lines));
     size_t total = 0;
-    for (const std::string& line : lines) total += line.size();
+    for (size_t i = 0; i < lines.size(); ++i) total += lines[i].size();
     EXPECT_LE(total, 3 * noise.size());
 }
 
@@ -218,7 +219,7 @@ TEST(RtfTest, ADamagedDocumentIsReportedAsReadInPart)
         {"{\\rtf1 Cyl(5,5);\\par\\bin99999999 Fusion;\\par}", false},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> lines;
+        ScriptLines lines;
         bool complete = !c.complete;
         EXPECT_TRUE(ReadRtfLines(c.rtf, &lines, &complete));
         EXPECT_EQ(complete, c.complete) << c.rtf;
@@ -234,7 +235,7 @@ TEST(RtfTest, ReadersStopOneLinePastTheLimit)
         pars += "\\par ";
         newlines += '\n';
     }
-    std::vector<std::string> lines;
+    ScriptLines lines;
     ASSERT_TRUE(ReadRtfLines(pars, &lines));
     EXPECT_EQ(lines.size(), kMaxTextLines + 1);
     EXPECT_EQ(PlainTextLines(newlines).size(), kMaxTextLines + 1);

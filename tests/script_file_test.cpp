@@ -26,6 +26,7 @@
 #include "script/encoding.h"
 #include "script/rtf.h"
 #include "tests/file_support.h"
+#include "tests/test_support.h"
 
 // Every change of the process-wide file mask is counted: in the threaded desktop program another thread may
 // create a file while it is changed, so saving must never touch it. The kernel does the work.
@@ -75,10 +76,10 @@ protected:
 
     std::vector<std::string> Load(const std::string& path)
     {
-        std::vector<std::string> lines;
+        ScriptLines lines;
         std::string error;
         EXPECT_TRUE(LoadScriptLines(path, &lines, &error)) << error;
-        return lines;
+        return LineStrings(lines);
     }
 };
 
@@ -192,11 +193,11 @@ TEST_F(ScriptFileTest, UnreadableFilesAreRefusedWithTheirReason)
         {folder, "Impossible de lire " + folder + " : ce n'est pas un fichier"},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> lines{"kept"};
+        ScriptLines lines{"kept"};
         std::string error;
         EXPECT_FALSE(LoadScriptLines(c.path, &lines, &error)) << c.path;
         EXPECT_EQ(error, c.error);
-        EXPECT_EQ(lines, std::vector<std::string>{"kept"});
+        EXPECT_EQ(LineStrings(lines), std::vector<std::string>{"kept"});
     }
 }
 
@@ -212,11 +213,11 @@ TEST_F(ScriptFileTest, TheLinesAreBoundedAsWellAsTheBytes)
     for (size_t i = 0; i <= kMaxTextLines; ++i) pars += "\\par ";
     for (const std::string& bytes : {std::string(64u << 20, '\n'), std::string(kMaxTextLines, '\n') + "x", pars}) {
         WriteFile(path, bytes);
-        std::vector<std::string> lines{"kept"};
+        ScriptLines lines{"kept"};
         std::string error;
         EXPECT_FALSE(LoadScriptLines(path, &lines, &error));
         EXPECT_EQ(error, tooMany);
-        EXPECT_EQ(lines, std::vector<std::string>{"kept"});
+        EXPECT_EQ(LineStrings(lines), std::vector<std::string>{"kept"});
     }
 }
 
@@ -236,7 +237,7 @@ TEST_F(ScriptFileTest, ADamagedRtfFileLoadsWithAWarning)
     };
     for (const Case& c : cases) {
         WriteFile(path, c.bytes);
-        std::vector<std::string> lines;
+        ScriptLines lines;
         std::string error, warning = "none";
         ASSERT_TRUE(LoadScriptLines(path, &lines, &error, &warning)) << error;
         EXPECT_EQ(warning, c.warned ? "Le fichier " + path +
@@ -283,7 +284,7 @@ TEST_F(ScriptFileTest, AFifoIsRefusedWithoutWaitingForAWriter)
     std::promise<std::string> result;
     std::future<std::string> error = result.get_future();
     std::thread([&result, fifo] {
-        std::vector<std::string> lines;
+        ScriptLines lines;
         std::string text;
         LoadScriptLines(fifo, &lines, &text);
         result.set_value(text);

@@ -6,9 +6,16 @@
 
 #include "host/startup.h"
 
+std::vector<std::string> LineStrings(const ScriptLines& lines)
+{
+    std::vector<std::string> strings;
+    for (size_t i = 0; i < lines.size(); ++i) strings.emplace_back(lines[i]);
+    return strings;
+}
+
 void ResetProgramState(HeadlessHost* host) { StartCore(host); }
 
-bool CoreTest::Run(std::vector<std::string> lines)
+bool CoreTest::Run(ScriptLines lines)
 {
     host.lines = std::move(lines);
     Relecture();

@@ -12,6 +12,9 @@
 #include "render/view.h"
 #include "script/runner.h"
 
+// The lines as strings, for comparisons that print what differs.
+std::vector<std::string> LineStrings(const ScriptLines& lines);
+
 // Puts the whole core into its start-up state (tables, run state, view, palette) with a new host.
 void ResetProgramState(HeadlessHost* host);
 
@@ -23,7 +26,7 @@ protected:
     void TearDown() override { SetHost(nullptr); }
 
     // Sets the editor's lines and runs the script once; returns scriptOk.
-    bool Run(std::vector<std::string> lines);
+    bool Run(ScriptLines lines);
     // The messages of the error boxes shown so far, in order.
     std::vector<std::string> Errors() const;
     // The first model vertex of shape m's facets with the given extreme coordinate.

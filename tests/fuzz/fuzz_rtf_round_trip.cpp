@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
         }
     }
-    std::vector<std::string> lines;
+    ScriptLines lines;
     bool complete = false;
     if (!ReadRtfLines(WriteRtf(document), &lines, &complete) || !complete) __builtin_trap();
     if (lines != expected) __builtin_trap();
