@@ -39,6 +39,25 @@ extern "C" mode_t umask(mode_t mask) noexcept
     return static_cast<mode_t>(syscall(SYS_umask, mask));
 }
 
+// Every fsync of a folder is recorded with what the watched file held at that moment: the rename must have
+// reached the folder's entries before they are synced.
+namespace {
+struct FolderSync {
+    dev_t device;
+    ino_t inode;
+    std::string watchedContent;
+};
+std::vector<FolderSync> gFolderSyncs;
+std::string gWatchedFile;
+}  // namespace
+extern "C" int fsync(int descriptor)
+{
+    struct stat status {};
+    if (fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode))
+        gFolderSyncs.push_back({status.st_dev, status.st_ino, gWatchedFile.empty() ? "" : ReadFile(gWatchedFile)});
+    return static_cast<int>(syscall(SYS_fsync, descriptor));
+}
+
 namespace {
 
 RtfDocument Document(const std::vector<std::string>& lines)
@@ -326,6 +345,44 @@ TEST_F(ScriptFileTest, ReadOnlyFilesAndBrokenLinksAreNotReplaced)
     ASSERT_EQ(lstat(dangling.c_str(), &status), 0);
     EXPECT_TRUE(S_ISLNK(status.st_mode));
     EXPECT_EQ(Entries(folder).size(), 3u);
+}
+
+// After the rename the folder that holds the file is synced, so that the new name survives a crash: the
+// folder of the file a link points to, not the link's.
+TEST_F(ScriptFileTest, TheFileFolderIsSyncedAfterTheRename)
+{
+    const std::string inner = folder + "/dessins";
+    ASSERT_EQ(mkdir(inner.c_str(), 0700), 0);
+    const std::string linked = inner + "/lie.CAD";
+    WriteFile(linked, "earlier");
+    ASSERT_EQ(symlink(linked.c_str(), (folder + "/lien.CAD").c_str()), 0);
+    struct Case {
+        std::string path;
+        std::string file;  // what is written
+        std::string syncedFolder;
+    };
+    const Case cases[] = {
+        {folder + "/nouveau.CAD", folder + "/nouveau.CAD", folder},
+        {folder + "/nouveau.CAD", folder + "/nouveau.CAD", folder},
+        {inner + "/autre.CAD", inner + "/autre.CAD", inner},
+        {folder + "/lien.CAD", linked, inner},
+    };
+    int saves = 0;
+    for (const Case& c : cases) {
+        const std::string content = "Fusion;" + std::to_string(++saves);
+        struct stat expected {};
+        ASSERT_EQ(stat(c.syncedFolder.c_str(), &expected), 0);
+        gWatchedFile = c.file;
+        gFolderSyncs.clear();
+        std::string error;
+        EXPECT_TRUE(SaveScriptFile(c.path, content, &error)) << error;
+        gWatchedFile.clear();
+        ASSERT_EQ(gFolderSyncs.size(), 1u) << c.path;
+        EXPECT_TRUE(gFolderSyncs[0].device == expected.st_dev && gFolderSyncs[0].inode == expected.st_ino) << c.path;
+        EXPECT_EQ(gFolderSyncs[0].watchedContent, content) << c.path;
+    }
+    for (const std::string& name : Entries(inner)) unlink((inner + "/" + name).c_str());
+    EXPECT_EQ(rmdir(inner.c_str()), 0);
 }
 
 TEST_F(ScriptFileTest, AReplacedFileKeepsItsOwnerAndModeButNoSetId)
