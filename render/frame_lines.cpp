@@ -23,14 +23,20 @@ constexpr int kMaxFrameLines = kSurfaceWidth + 3;
 // Small enough to share the lines out evenly, large enough that the line before each band is little work.
 constexpr int kBandLines = 16;
 constexpr int kMaxBands = (kMaxFrameLines + kBandLines - 1) / kBandLines;
+// Evaluated bands wait for their drawing in a ring of this many bands at most: a worker does not start a
+// band until the one it replaces is drawn, so that a frame touches a few pages of line colours, not a
+// picture's worth of them.
+constexpr int kRingCapacity = 4 * kMaxWorkers;
 
 struct FrameLines {
     int firstLine;
     int lineCount;
     int bandCount;
+    int ringBands;  // four a worker, so that none waits for the drawing while it keeps up
     std::atomic<int> nextBand;
+    std::atomic<int> drawnBands;
     std::atomic<bool> bandReady[kMaxBands];
-    uint8_t colours[kMaxFrameLines][kPositionSlots];  // by line, then position index
+    uint8_t colours[kRingCapacity * kBandLines][kPositionSlots];  // by ring line, then position index
     int32_t rangeLow[kMaxFrameLines];
     int32_t rangeHigh[kMaxFrameLines];
     int16_t lastEvaluated[kMaxFrameLines];  // the last position each line's sampling wrote
@@ -47,13 +53,17 @@ std::unique_ptr<DepthBuffer, FreeBuffer> gWorkerBuffers[kMaxWorkers];
 
 DepthBuffer& BufferOf(int worker) { return *gWorkerBuffers[worker]; }
 
-// Evaluates the next band no worker has taken; false when none is left. spansOf is the line whose span
-// range the worker's buffer holds.
-bool EvaluateNextBand(DepthBuffer& b, int* spansOf)
+uint8_t* ColoursOf(int line)
 {
     FrameLines& lines = gLines;
-    const int band = lines.nextBand.fetch_add(1, std::memory_order_relaxed);
-    if (band >= lines.bandCount) return false;
+    return lines.colours[(line / kBandLines) % lines.ringBands * kBandLines + line % kBandLines];
+}
+
+// Evaluates band `band` into its place in the ring. spansOf is the line whose span range the worker's
+// buffer holds.
+void EvaluateBand(DepthBuffer& b, int band, int* spansOf)
+{
+    FrameLines& lines = gLines;
     const int first = band * kBandLines;
     const int last = std::min(first + kBandLines, lines.lineCount) - 1;
     int32_t low = -kLastPosition;
@@ -67,13 +77,39 @@ bool EvaluateNextBand(DepthBuffer& b, int* spansOf)
         b.rangeLow = lines.rangeLow[i] = low;
         b.rangeHigh = lines.rangeHigh[i] = high;
         FillLineSlots(&b, lines.firstLine + i);
-        lines.lastEvaluated[i] = static_cast<int16_t>(SampleLineInto(&b, lines.colours[i]));
+        lines.lastEvaluated[i] = static_cast<int16_t>(SampleLineInto(&b, ColoursOf(i)));
         low = b.spanLow;
         high = b.spanHigh + 1;
     }
     *spansOf = last;
     lines.bandReady[band].store(true, std::memory_order_release);
     lines.bandReady[band].notify_one();
+}
+
+// A worker that draws nothing takes the next band and waits, if need be, for its place in the ring.
+bool EvaluateNextBand(DepthBuffer& b, int* spansOf)
+{
+    FrameLines& lines = gLines;
+    const int band = lines.nextBand.fetch_add(1, std::memory_order_relaxed);
+    if (band >= lines.bandCount) return false;
+    for (int drawn = lines.drawnBands.load(std::memory_order_acquire); drawn + lines.ringBands <= band;
+         drawn = lines.drawnBands.load(std::memory_order_acquire))
+        lines.drawnBands.wait(drawn, std::memory_order_acquire);
+    EvaluateBand(b, band, spansOf);
+    return true;
+}
+
+// The drawing thread takes a band only when its place in the ring is free already, or it would wait for
+// itself; false when there is none such.
+bool EvaluateFreeBand(DepthBuffer& b, int* spansOf)
+{
+    FrameLines& lines = gLines;
+    const int limit = std::min(lines.bandCount, lines.drawnBands.load(std::memory_order_relaxed) + lines.ringBands);
+    int band = lines.nextBand.load(std::memory_order_relaxed);
+    do {
+        if (band >= limit) return false;
+    } while (!lines.nextBand.compare_exchange_weak(band, band + 1, std::memory_order_relaxed));
+    EvaluateBand(b, band, spansOf);
     return true;
 }
 
@@ -88,7 +124,7 @@ void DrawBand(int band)
         d.rangeHigh = lines.rangeHigh[i];
         const int from = PositionIndex(std::clamp(d.rangeLow, -kPositionLimit, kPositionLimit));
         const int to = PositionIndex(lines.lastEvaluated[i]);
-        std::memcpy(d.resultLine + from, lines.colours[i] + from, static_cast<size_t>(to - from + 1));
+        std::memcpy(d.resultLine + from, ColoursOf(i) + from, static_cast<size_t>(to - from + 1));
         DrawLine(lines.firstLine + i);
         AdvanceLine();
     }
@@ -106,8 +142,10 @@ void EvaluateAndDraw(int worker, void*)
     }
     for (int band = 0; band < lines.bandCount; ++band) {
         while (!lines.bandReady[band].load(std::memory_order_acquire))
-            if (!EvaluateNextBand(b, &spansOf)) lines.bandReady[band].wait(false, std::memory_order_acquire);
+            if (!EvaluateFreeBand(b, &spansOf)) lines.bandReady[band].wait(false, std::memory_order_acquire);
         DrawBand(band);
+        lines.drawnBands.store(band + 1, std::memory_order_release);
+        lines.drawnBands.notify_all();
     }
 }
 }  // namespace
@@ -119,8 +157,10 @@ void DrawFrameLines(int firstLine, int lastLine)
     lines.lineCount = std::clamp(lastLine - firstLine + 1, 0, kMaxFrameLines);
     lines.bandCount = (lines.lineCount + kBandLines - 1) / kBandLines;
     lines.nextBand.store(0, std::memory_order_relaxed);
+    lines.drawnBands.store(0, std::memory_order_relaxed);
     for (int band = 0; band < lines.bandCount; ++band) lines.bandReady[band].store(false, std::memory_order_relaxed);
     const int workers = std::min(WorkerCount(), std::max(lines.bandCount, 1));
+    lines.ringBands = 4 * workers;
     for (int w = 0; w < workers; ++w) {
         if (!gWorkerBuffers[w]) {
             gWorkerBuffers[w].reset(static_cast<DepthBuffer*>(std::calloc(1, sizeof(DepthBuffer))));
