@@ -350,6 +350,42 @@ void RasterizeShape(DepthBuffer& b, int s, int line)
         std::fill(b.farDepth[slot] + b.colourLow[slot], b.farDepth[slot] + b.colourHigh[slot] + 1, kEmptyDepth);
     RasterizeFacing(b, s, line, 0, false);
 }
+// Joins slot i + 1 into slot i when they hold shapes of one operation and one piece that share no position:
+// at every position at most one of them has anything, so the combination replays the same. False when they
+// cannot be joined.
+bool MergePair(DepthBuffer& b, int i)
+{
+    const int j = i + 1;
+    if (b.slotOp[i] != b.slotOp[j] || b.slotPiece[i] != b.slotPiece[j]) return false;
+    uint8_t* colour = b.surfaceColour[i];
+    const uint8_t* nextColour = b.surfaceColour[j];
+    const int overlapLow = std::max(b.colourLow[i], b.colourLow[j]);
+    const int overlapHigh = std::min(b.colourHigh[i], b.colourHigh[j]);
+    for (int p = overlapLow; p <= overlapHigh; ++p)
+        if (colour[p] != 0 && nextColour[p] != 0) return false;
+    for (int p = b.colourLow[j]; p <= b.colourHigh[j]; ++p) {
+        if (nextColour[p] == 0) continue;
+        colour[p] = nextColour[p];
+        b.farDepth[i][p] = b.farDepth[j][p];
+        b.nearDepth[i][p] = b.nearDepth[j][p];
+    }
+    b.colourLow[i] = std::min(b.colourLow[i], b.colourLow[j]);
+    b.colourHigh[i] = std::max(b.colourHigh[i], b.colourHigh[j]);
+    const size_t moved = static_cast<size_t>(b.slotCount - j);
+    if (moved > 0) {
+        std::memmove(b.nearDepth[j], b.nearDepth[j + 1], moved * sizeof b.nearDepth[0]);
+        std::memmove(b.farDepth[j], b.farDepth[j + 1], moved * sizeof b.farDepth[0]);
+        std::memmove(b.surfaceColour[j], b.surfaceColour[j + 1], moved * sizeof b.surfaceColour[0]);
+        std::memmove(&b.slotOp[j], &b.slotOp[j + 1], moved);
+        std::memmove(&b.slotPiece[j], &b.slotPiece[j + 1], moved);
+        std::memmove(&b.colourLow[j], &b.colourLow[j + 1], moved * sizeof b.colourLow[0]);
+        std::memmove(&b.colourHigh[j], &b.colourHigh[j + 1], moved * sizeof b.colourHigh[0]);
+    }
+    --b.slotCount;
+    // Slot i changed, so the pairs it belongs to must be looked at again.
+    b.mergeChecked = static_cast<uint8_t>(std::min<int>(b.mergeChecked, std::max(i - 2, 0)));
+    return true;
+}
 }  // namespace
 
 void SceneBox()
@@ -475,6 +511,9 @@ void FillLineSlots(DepthBuffer* buffer, int line)
         if (op != kOpInter) OpenSlot(b, op, piece);
         if (gView.historyPiece != 0 && gView.historyPiece != piece) continue;
         RasterizeShape(b, s, line);
+        // Shapes side by side (holes along a line) then take one slot, which every position of the line
+        // replays once instead of once a shape.
+        if (op != kOpInter && b.slotCount >= 2) MergePair(b, b.slotCount - 1);
     }
 }
 
@@ -499,37 +538,8 @@ bool MergeLineSlots(DepthBuffer* buffer)
 {
     DepthBuffer& b = *buffer;
     for (int i = std::max<int>(b.mergeChecked, 0) + 1; i < b.slotCount; ++i) {
-        const int j = i + 1;
         b.mergeChecked = static_cast<uint8_t>(i);
-        if (b.slotOp[i] != b.slotOp[j] || b.slotPiece[i] != b.slotPiece[j]) continue;
-        uint8_t* colour = b.surfaceColour[i];
-        const uint8_t* nextColour = b.surfaceColour[j];
-        const int overlapLow = std::max(b.colourLow[i], b.colourLow[j]);
-        const int overlapHigh = std::min(b.colourHigh[i], b.colourHigh[j]);
-        bool overlap = false;
-        for (int p = overlapLow; p <= overlapHigh && !overlap; ++p) overlap = colour[p] != 0 && nextColour[p] != 0;
-        if (overlap) continue;
-        for (int p = b.colourLow[j]; p <= b.colourHigh[j]; ++p) {
-            if (nextColour[p] == 0) continue;
-            colour[p] = nextColour[p];
-            b.farDepth[i][p] = b.farDepth[j][p];
-            b.nearDepth[i][p] = b.nearDepth[j][p];
-        }
-        b.colourLow[i] = std::min(b.colourLow[i], b.colourLow[j]);
-        b.colourHigh[i] = std::max(b.colourHigh[i], b.colourHigh[j]);
-        const size_t moved = static_cast<size_t>(b.slotCount - j);
-        if (moved > 0) {
-            std::memmove(b.nearDepth[j], b.nearDepth[j + 1], moved * sizeof b.nearDepth[0]);
-            std::memmove(b.farDepth[j], b.farDepth[j + 1], moved * sizeof b.farDepth[0]);
-            std::memmove(b.surfaceColour[j], b.surfaceColour[j + 1], moved * sizeof b.surfaceColour[0]);
-            std::memmove(&b.slotOp[j], &b.slotOp[j + 1], moved);
-            std::memmove(&b.slotPiece[j], &b.slotPiece[j + 1], moved);
-            std::memmove(&b.colourLow[j], &b.colourLow[j + 1], moved * sizeof b.colourLow[0]);
-            std::memmove(&b.colourHigh[j], &b.colourHigh[j + 1], moved * sizeof b.colourHigh[0]);
-        }
-        --b.slotCount;
-        b.mergeChecked = static_cast<uint8_t>(std::max(i - 2, 0));
-        return true;
+        if (MergePair(b, i)) return true;
     }
     return false;
 }

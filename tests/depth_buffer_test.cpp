@@ -218,7 +218,7 @@ TEST_F(DepthBufferTest, ASpanFillsItsDepthsOnePastItsEnd)
 {
     AddShape(kOpFusion, 1);
     const int f = AddFacet({{0, 0, 0}, {0, 10, 0}, {50, 10, 100}, {50, 0, 100}}, 0x1203);
-    AddShape(kOpFusion, 1);
+    AddShape(kOpFusion, 2);  // another piece, or the slot that shows nothing would be joined to the first
     AddFacet({{50, 0, 100}, {50, 10, 100}, {0, 10, 0}, {0, 0, 0}}, 8);  // the same plane, facing away
     PrepareFrame();
     const int32_t slope = gScene.FacetTable[f].RenderWork[kDepthSlope];
@@ -460,6 +460,27 @@ TEST_F(DepthBufferTest, SaturationIsShownOncePerFrameAndTheShapeLeftOut)
     gDepth.saturationShown = false;  // a new frame
     FillSlots(5);
     EXPECT_EQ(Errors().size(), 2u);
+}
+
+// Pockets along a line share one slot as they come, and each position still shows what its own hole shows.
+TEST_F(DepthBufferTest, ShapesSideBySideShareOneSlot)
+{
+    AddBox(kOpFusion, 1, {0, 0, 0}, {10, 10, 100}, 3);
+    for (int k = 0; k < 5; ++k) {
+        const float z = float(10 + 20 * k);
+        AddBox(kOpCoupe, 1, {5, 2, z}, {15, 8, z + 5}, 10 + k);  // pockets from the viewer's side
+    }
+    AddBox(kOpCoupe, 1, {3, 2, 12}, {15, 8, 14}, 20);  // deeper, inside the first pocket: a slot of its own
+    AddBox(kOpCoupe, 2, {5, 2, 50}, {15, 8, 55}, 21);  // another piece
+    PrepareFrame();
+    FillSlots(5);
+    ASSERT_EQ(gDepth.slotCount, 4);
+    EXPECT_EQ(gDepth.slotOp[2], kOpCoupe);
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_EQ(Colour(2, 12 + 20 * k), 10 + k) << k;
+        EXPECT_EQ(EvaluatePosition(12 + 20 * k), k == 0 ? 20 : 10 + k) << k;
+    }
+    EXPECT_EQ(EvaluatePosition(5), 3);
 }
 
 TEST_F(DepthBufferTest, ShapesOfOnePieceThatDoNotOverlapAreMergedAndDrawn)
