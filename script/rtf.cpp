@@ -162,7 +162,8 @@ private:
     ScriptLines* lines_;
     size_t pos_ = 0;
     size_t depth_ = 0;
-    size_t skipDepth_ = 0;  // depth of the destination group being skipped; 0 when reading text
+    size_t skipDepth_ = 0;                // depth of the destination group being skipped; 0 when reading text
+    bool lastWasCarriageReturn_ = false;  // the last character added was a CR written as a character
     std::vector<FallbackCount> fallbackCounts_;
     int fallback_ = 0;  // characters still to skip after a \u
     char32_t highSurrogate_ = 0;
@@ -315,7 +316,7 @@ private:
 
     void AddWindows1252(unsigned char code)
     {
-        if (skipDepth_ != 0 || code == 0) return;
+        if (skipDepth_ != 0 || code == 0 || EndsLine(code)) return;
         FlushSurrogate();
         const char byte = static_cast<char>(code);
         AppendWindows1252AsUtf8(std::string_view(&byte, 1), &line_);
@@ -324,9 +325,20 @@ private:
     // A NUL is never text: editor lines are C strings on some platforms.
     void AddCharacter(char32_t c)
     {
-        if (skipDepth_ != 0 || c == 0) return;
+        if (skipDepth_ != 0 || c == 0 || EndsLine(c)) return;
         FlushSurrogate();
         AppendUtf8(c, &line_);
+    }
+
+    // A carriage return or line feed written as a character (\'0d, \u10) breaks the line as the text's own
+    // line ends do, a CR LF pair once: a line never holds one. True when c was such a character.
+    bool EndsLine(char32_t c)
+    {
+        const bool afterCarriageReturn = lastWasCarriageReturn_;
+        lastWasCarriageReturn_ = c == '\r';
+        if (c != '\r' && c != '\n') return false;
+        if (!(c == '\n' && afterCarriageReturn)) EndLine();
+        return true;
     }
 
     void EndLine()

@@ -122,6 +122,8 @@ TEST(RtfTest, OtherWritersDocumentsGiveTheirText)
         // what follows the document's last brace is not part of it
         {"{\\rtf1 a}b\\par c", {"a"}},
         {"{\\rtf1 \\'41\\'e9\\'80\\'81\\'9F\\'00.}", {"Aé€\xC2\x81Ÿ."}},
+        // line ends written as characters break the line, a CR LF pair once
+        {"{\\rtf1 a\\'0ab\\u13?c\\'0d\\'0ad\\u13?\\u10?e\\'0d\\par}", {"a", "b", "c", "d", "e", ""}},
     };
     for (const Case& c : cases) EXPECT_EQ(Read(c.rtf), c.lines) << c.rtf;
 }
