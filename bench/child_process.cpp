@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 
 extern char** environ;
 
@@ -31,4 +32,17 @@ bool RunChild(const std::vector<std::string>& arguments, ChildUsage* usage)
     usage->cpuSeconds += static_cast<double>(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
                          static_cast<double>(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e6;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void RegisterProcessBenchmark(const std::string& name, ProcessBenchmark run, const std::string& script)
+{
+    benchmark::RegisterBenchmark(name.c_str(), [run, script](benchmark::State& state) { run(state, script); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+}
+
+void RegisterForEveryExample(const std::string& prefix, const std::string& suffix, ProcessBenchmark run)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(SIVEK_EXAMPLES_DIR))
+        RegisterProcessBenchmark(prefix + entry.path().filename().string() + suffix, run, entry.path());
 }

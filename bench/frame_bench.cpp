@@ -30,11 +30,18 @@ std::vector<std::string> ThreeHundredShapes()
 {
     std::vector<std::string> lines = {"Par(300,300,5); Fusion;"};
     for (int i = 1; i < 300; ++i) {
-        const std::string at = "Tx(" + std::to_string(10 + (i % 17) * 17) + "); Ty(" + std::to_string(10 + (i / 17) * 17) + ");";
+        const std::string at =
+            "Tx(" + std::to_string(10 + (i % 17) * 17) + "); Ty(" + std::to_string(10 + (i / 17) * 17) + ");";
         switch (i % 3) {
-        case 0: lines.push_back("Par(8,8,12); " + at + " Fusion;"); break;
-        case 1: lines.push_back("Cyl(3,20); " + at + " Tz(-5); Coupe;"); break;
-        default: lines.push_back("Cone(5,2,8); " + at + " Tz(5); Fusion;"); break;
+            case 0:
+                lines.push_back("Par(8,8,12); " + at + " Fusion;");
+                break;
+            case 1:
+                lines.push_back("Cyl(3,20); " + at + " Tz(-5); Coupe;");
+                break;
+            default:
+                lines.push_back("Cone(5,2,8); " + at + " Tz(5); Fusion;");
+                break;
         }
     }
     return lines;
@@ -91,22 +98,27 @@ const bool registered = [] {
     for (int item = 0; item < kDisplayModeCount; ++item) {
         const std::string mode(kDisplayModes[item].caption);
         benchmark::RegisterBenchmark(("BM_PlateWithHoles/" + mode).c_str(), Redraw, PlateWithHoles(), item,
-                                     Layout::Single)->Unit(benchmark::kMillisecond);
+                                     Layout::Single)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("BM_ThreeHundredShapes/" + mode).c_str(), Redraw, ThreeHundredShapes(), item,
-                                     Layout::Single)->Unit(benchmark::kMillisecond);
+                                     Layout::Single)
+            ->Unit(benchmark::kMillisecond);
     }
     benchmark::RegisterBenchmark("BM_PlateWithHoles/3 vues", Redraw, PlateWithHoles(), kRenduContItem,
-                                 Layout::ThreeViews)->Unit(benchmark::kMillisecond);
+                                 Layout::ThreeViews)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_ThreeHundredShapes/3 vues", Redraw, ThreeHundredShapes(), kRenduContItem,
-                                 Layout::ThreeViews)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_StackedBoxes/Rendu Cont", Redraw, StackedBoxes(), kRenduContItem,
-                                 Layout::Single)->Unit(benchmark::kMillisecond);
+                                 Layout::ThreeViews)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_StackedBoxes/Rendu Cont", Redraw, StackedBoxes(), kRenduContItem, Layout::Single)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_StackedBoxes/coupées", Redraw, StackedBoxes(), kRenduContItem,
-                                 Layout::CutThreeViews)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_FaceTriangles/Rendu Cont", Redraw, FaceTriangles(), kRenduContItem,
-                                 Layout::Single)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_FaceTriangles/3 vues", Redraw, FaceTriangles(), kRenduContItem,
-                                 Layout::ThreeViews)->Unit(benchmark::kMillisecond);
+                                 Layout::CutThreeViews)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_FaceTriangles/Rendu Cont", Redraw, FaceTriangles(), kRenduContItem, Layout::Single)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_FaceTriangles/3 vues", Redraw, FaceTriangles(), kRenduContItem, Layout::ThreeViews)
+        ->Unit(benchmark::kMillisecond);
     return true;
 }();
 

@@ -37,33 +37,21 @@ void RenderProcess(benchmark::State& state, const std::string& script, const std
     std::filesystem::remove(output);
 }
 
-void Register()
-{
-    const std::string plate = TemporaryPath("plate.CAD");
-    std::ofstream(plate) << PlateWithHoles();
-    for (const char* extension : {"png", "bmp"})
-        benchmark::RegisterBenchmark(
-            (std::string("BM_RenderProcess/plate_100_holes/") + extension).c_str(),
-            [plate, extension](benchmark::State& state) { RenderProcess(state, plate, extension); })
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-    for (const auto& entry : std::filesystem::directory_iterator(SIVEK_EXAMPLES_DIR)) {
-        const std::string path = entry.path();
-        benchmark::RegisterBenchmark(("BM_RenderProcess/" + entry.path().filename().string() + "/png").c_str(),
-                                     [path](benchmark::State& state) { RenderProcess(state, path, "png"); })
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-    }
-}
-}  // namespace
+void RenderPng(benchmark::State& state, const std::string& script) { RenderProcess(state, script, "png"); }
+void RenderBmp(benchmark::State& state, const std::string& script) { RenderProcess(state, script, "bmp"); }
 
-int main(int argc, char** argv)
-{
-    Register();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::filesystem::remove(TemporaryPath("plate.CAD"));
-    return 0;
-}
+// The plate's script, written once for the run and removed at its end.
+struct PlateScript {
+    std::string path = TemporaryPath("plate.CAD");
+    PlateScript() { std::ofstream(path) << PlateWithHoles(); }
+    ~PlateScript() { std::filesystem::remove(path); }
+};
+
+const bool registered = [] {
+    static const PlateScript plate;
+    RegisterProcessBenchmark("BM_RenderProcess/plate_100_holes/png", RenderPng, plate.path);
+    RegisterProcessBenchmark("BM_RenderProcess/plate_100_holes/bmp", RenderBmp, plate.path);
+    RegisterForEveryExample("BM_RenderProcess/", "/png", RenderPng);
+    return true;
+}();
+}  // namespace

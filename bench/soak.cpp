@@ -72,26 +72,34 @@ private:
     std::string Size()
     {
         switch (Int1(0, 5)) {
-        case 0: return Int(1, 9) + "+U/36";
-        case 1: return "ABS(SIN(U))*10+" + Int(1, 20);
-        case 2: return "(" + Int(1, 9) + "+" + Int(1, 9) + ")*2";
-        default: return Int(1, 60);
+            case 0:
+                return Int(1, 9) + "+U/36";
+            case 1:
+                return "ABS(SIN(U))*10+" + Int(1, 20);
+            case 2:
+                return "(" + Int(1, 9) + "+" + Int(1, 9) + ")*2";
+            default:
+                return Int(1, 60);
         }
     }
 
     std::string Profile()
     {
         switch (Int1(0, 4)) {
-        case 0: return "Poly(" + Size() + "," + Int(3, 39) + ");";
-        case 1: return "Ellipse(" + Size() + "," + Size() + ");";
-        case 2: return "Oblong(" + Size() + "," + Size() + ");";
-        case 3: return "Pt(0,0);Pt(" + Size() + ",0);Cercle(" + Int(2, 10) + ",20,10,-90,90,0);Pt(0," + Size() + ");";
-        default: {
-            std::string text;
-            const int points = Int1(2, 8);
-            for (int i = 0; i < points; ++i) text += "Pt(" + Int(-40, 40) + "," + Int(-40, 40) + ");";
-            return text;
-        }
+            case 0:
+                return "Poly(" + Size() + "," + Int(3, 39) + ");";
+            case 1:
+                return "Ellipse(" + Size() + "," + Size() + ");";
+            case 2:
+                return "Oblong(" + Size() + "," + Size() + ");";
+            case 3:
+                return "Pt(0,0);Pt(" + Size() + ",0);Cercle(" + Int(2, 10) + ",20,10,-90,90,0);Pt(0," + Size() + ");";
+            default: {
+                std::string text;
+                const int points = Int1(2, 8);
+                for (int i = 0; i < points; ++i) text += "Pt(" + Int(-40, 40) + "," + Int(-40, 40) + ");";
+                return text;
+            }
         }
     }
 
@@ -101,22 +109,31 @@ private:
         static const char* const kRevolutions[] = {"RevX", "RevY", "RevZ"};
         static const char* const kPyramids[] = {"PyrX", "PyrY", "PyrZ"};
         switch (Int1(0, 10)) {
-        case 0: return Profile() + kSweeps[Int1(0, 2)] + "(" + Int(-10, 10) + "," + Size() + "," + Int(0, 1) + ");";
-        case 1: {
-            const std::string radius = Size();
-            const std::string height = Size();
-            return "Pt(0,0);Pt(" + radius + ",0);Pt(" + radius + "," + height + ");Pt(0," + height + ");" +
-                   kRevolutions[Int1(0, 2)] + ";";
-        }
-        case 2: return Profile() + kPyramids[Int1(0, 2)] + "(0,0," + Size() + "," + Int(0, 1) + ");";
-        case 3: return "Cyl(" + Size() + "," + Size() + ");";
-        case 4: return "Cone(" + Size() + "," + Int(0, 10) + "," + Size() + ");";
-        case 5: return "Sph(" + Size() + "," + Size() + ");";
-        case 6: return "Borgne(" + Size() + "," + Size() + ");";
-        case 7: return "Arbre(20,30,2,45,2,45);";
-        case 8: return "Manu;Pt(0,0,0);Pt(10,0,0);Pt(0,10,0);Pt(0,0,10);Face(1,3,2);Face(1,2,4);Face(1,4,3);"
+            case 0:
+                return Profile() + kSweeps[Int1(0, 2)] + "(" + Int(-10, 10) + "," + Size() + "," + Int(0, 1) + ");";
+            case 1: {
+                const std::string radius = Size();
+                const std::string height = Size();
+                return "Pt(0,0);Pt(" + radius + ",0);Pt(" + radius + "," + height + ");Pt(0," + height + ");" +
+                       kRevolutions[Int1(0, 2)] + ";";
+            }
+            case 2:
+                return Profile() + kPyramids[Int1(0, 2)] + "(0,0," + Size() + "," + Int(0, 1) + ");";
+            case 3:
+                return "Cyl(" + Size() + "," + Size() + ");";
+            case 4:
+                return "Cone(" + Size() + "," + Int(0, 10) + "," + Size() + ");";
+            case 5:
+                return "Sph(" + Size() + "," + Size() + ");";
+            case 6:
+                return "Borgne(" + Size() + "," + Size() + ");";
+            case 7:
+                return "Arbre(20,30,2,45,2,45);";
+            case 8:
+                return "Manu;Pt(0,0,0);Pt(10,0,0);Pt(0,10,0);Pt(0,0,10);Face(1,3,2);Face(1,2,4);Face(1,4,3);"
                        "Face(2,3,4);";
-        default: return "Par(" + Size() + "," + Size() + "," + Size() + ");";
+            default:
+                return "Par(" + Size() + "," + Size() + "," + Size() + ");";
         }
     }
 
@@ -124,19 +141,23 @@ private:
     {
         static const char* const kMoves[] = {"Tx", "Ty", "Tz", "Rx", "Ry", "Rz"};
         switch (Int1(0, 8)) {
-        case 0: return "SymXY;";
-        case 1: return "Euler(" + Int(0, 90) + "," + Int(0, 90) + "," + Int(0, 90) + ");";
-        case 2: return "Rota(" + Int(0, 90) + "," + Int(0, 90) + "," + Int(0, 90) + ");";
-        default: return std::string(kMoves[Int1(0, 5)]) + "(" + Int(-80, 80) + (Chance(0.2) ? "+U" : "") + ");";
+            case 0:
+                return "SymXY;";
+            case 1:
+                return "Euler(" + Int(0, 90) + "," + Int(0, 90) + "," + Int(0, 90) + ");";
+            case 2:
+                return "Rota(" + Int(0, 90) + "," + Int(0, 90) + "," + Int(0, 90) + ");";
+            default:
+                return std::string(kMoves[Int1(0, 5)]) + "(" + Int(-80, 80) + (Chance(0.2) ? "+U" : "") + ");";
         }
     }
 
     // Faulty statements, so that the error report and the stopped runs are soaked too.
     std::string Fault()
     {
-        static const char* const kFaults[] = {"Bidule;", "Cyl(-1,2);", "Tx(1/0);", "Par(1,1);", "Pt(1);",
-                                              "Piece(300);", "Cone(5,10);", "EtiZ(3,3,1);", "V:=33!;",
-                                              "Inter;Cyl(1,1);", "RevZ;"};
+        static const char* const kFaults[] = {"Bidule;", "Cyl(-1,2);",      "Tx(1/0);",    "Par(1,1);",
+                                              "Pt(1);",  "Piece(300);",     "Cone(5,10);", "EtiZ(3,3,1);",
+                                              "V:=33!;", "Inter;Cyl(1,1);", "RevZ;"};
         return kFaults[Int1(0, static_cast<int>(std::size(kFaults)) - 1)];
     }
 };
