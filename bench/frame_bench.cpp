@@ -1,6 +1,7 @@
 // Whole redraws of the drawing window (changementvue with all its script runs and passes) in every display
 // mode, in three views, and on a scene of 300 shapes; and the scenes at the depth buffer's limits: 1 998
-// boxes stacked on one another, which fill every slot, and 32 760 large triangles of one shape.
+// boxes stacked on one another, which fill every slot, and 32 760 large triangles of one shape; and the
+// animation sheet of an animation of two thousand million frames.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "host/headless_host.h"
 #include "host/startup.h"
+#include "render/animation_sheet.h"
 #include "render/frame.h"
 #include "render/shading.h"
 #include "render/view.h"
@@ -94,6 +96,19 @@ void Redraw(benchmark::State& state, std::vector<std::string> lines, int modeIte
     SetHost(nullptr);
 }
 
+// "Planche animation" of a turning arm over Anim(0,360,2000000000): the sheet draws what its cells show.
+void AnimationSheet(benchmark::State& state)
+{
+    HeadlessHost host;
+    host.lines = {"Anim(0,360,2000000000);", "Par(40,6,4);Rz(U);Fusion;"};
+    StartCore(&host);
+    SelectDisplayItem(kRenduContItem);
+    Relecture();
+    for (auto _ : state) DrawAnimationSheet();
+    if (!gRun.scriptOk) state.SkipWithError("the script failed");
+    SetHost(nullptr);
+}
+
 const bool registered = [] {
     for (int item = 0; item < kDisplayModeCount; ++item) {
         const std::string mode(kDisplayModes[item].caption);
@@ -119,6 +134,7 @@ const bool registered = [] {
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_FaceTriangles/3 vues", Redraw, FaceTriangles(), kRenduContItem, Layout::ThreeViews)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_AnimationSheet/2000000000 frames", AnimationSheet)->Unit(benchmark::kMillisecond);
     return true;
 }();
 
