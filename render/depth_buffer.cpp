@@ -10,6 +10,7 @@
 
 #include "host/host.h"
 #include "render/view.h"
+#include "render/workers.h"
 
 DepthBuffer gDepth;
 
@@ -435,12 +436,17 @@ void FacingPass()
     gDepth.depthEpsilon = static_cast<int32_t>(RoundHalfEven(0.05L * gDepth.depthScale));
 }
 
-void PrepareFacets(int firstLine)
+namespace {
+struct FacetPreparation {
+    Extended scale;
+    long positionOffset;
+    int32_t droppedLine;
+};
+
+void PrepareFacetRange(int first, int last, void* context)
 {
-    const Extended scale = gDepth.depthScale;
-    const long positionOffset = long{kLastPosition} - gView.panY;
-    const int32_t droppedLine = static_cast<int32_t>(std::max(long(firstLine) - 2, long(INT32_MIN)));
-    for (int f = 1; f <= gScene.FacetCount; ++f) {
+    const FacetPreparation& p = *static_cast<const FacetPreparation*>(context);
+    for (int f = first; f <= last; ++f) {
         Facet& facet = gScene.FacetTable[f];
         if (facet.Tag == 0) facet.Tag = 113;
         const int n = facet.VertexCount;
@@ -449,15 +455,15 @@ void PrepareFacets(int firstLine)
         work[kDepthSlope] = 0;
         if (n == 0) {
             work[kMinLine] = 0;
-            work[kMaxLine] = droppedLine;
+            work[kMaxLine] = p.droppedLine;
             continue;
         }
         int32_t minLine = INT32_MAX;
         int32_t maxLine = INT32_MIN;
         for (int k = 0; k < n; ++k) {
-            const IntVertex iv{Bounded(RoundHalfEven(v[k].x * scale), kDepthLimit),
+            const IntVertex iv{Bounded(RoundHalfEven(v[k].x * p.scale), kDepthLimit),
                                Bounded(RoundHalfEven(v[k].y), kCoordinateLimit),
-                               Bounded(RoundHalfEven(v[k].z) + positionOffset, kCoordinateLimit)};
+                               Bounded(RoundHalfEven(v[k].z) + p.positionOffset, kCoordinateLimit)};
             WriteIntVertex(&v[k], iv);
             minLine = std::min(minLine, iv.l);
             maxLine = std::max(maxLine, iv.l);
@@ -465,8 +471,17 @@ void PrepareFacets(int firstLine)
         WriteIntVertex(&v[n], ReadIntVertex(v[0]));
         work[kMinLine] = minLine;
         work[kMaxLine] = maxLine;
-        if (!MiddleLineSlope(v, n, minLine, maxLine, &work[kDepthSlope])) work[kMaxLine] = droppedLine;
+        if (!MiddleLineSlope(v, n, minLine, maxLine, &work[kDepthSlope])) work[kMaxLine] = p.droppedLine;
     }
+}
+}  // namespace
+
+// Each facet is prepared from its own vertices alone, so the facets are shared out among the workers.
+void PrepareFacets(int firstLine)
+{
+    FacetPreparation preparation{gDepth.depthScale, long{kLastPosition} - gView.panY,
+                                 static_cast<int32_t>(std::max(long(firstLine) - 2, long(INT32_MIN)))};
+    RunOnStretches(gScene.FacetCount, kFacetsPerWorker, PrepareFacetRange, &preparation);
 }
 
 void ShapeLineRanges()

@@ -8,6 +8,7 @@
 #include "model/scene.h"
 #include "render/frame.h"
 #include "render/surface.h"
+#include "render/workers.h"
 #include "script/runner.h"
 
 ViewState gView;
@@ -72,14 +73,20 @@ void SetAngles(float longitude, float latitude, float roll)
     gView.roll = roll;
 }
 
+namespace {
+void TransformFacets(int first, int last, void*)
+{
+    for (int f = first; f <= last; ++f) {
+        Point3* v = FacetVertices(f);
+        for (int k = 0; k < gScene.FacetTable[f].VertexCount; ++k) v[k] = MatrixTimesPoint(gView.viewMatrix, v[k]);
+    }
+}
+}  // namespace
+
+// Every facet has vertices of its own, so the facets are shared out among the workers.
 void TransformScene()
 {
-    Scene& s = gScene;
-    const int last = std::min(s.FacetCount, kFacetSlots - 1);
-    for (int f = 1; f <= last; ++f) {
-        Point3* v = FacetVertices(f);
-        for (int k = 0; k < s.FacetTable[f].VertexCount; ++k) v[k] = MatrixTimesPoint(gView.viewMatrix, v[k]);
-    }
+    RunOnStretches(std::min(gScene.FacetCount, kFacetSlots - 1), kFacetsPerWorker, TransformFacets, nullptr);
 }
 
 SavedView SaveView() { return {gView.scale, gView.panX, gView.panY, gView.cavalier}; }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -105,4 +106,32 @@ void RunOnWorkers(int count, void (*task)(int, void*), void* context)
         return;
     }
     gPool.Run(count, task, context);
+}
+
+namespace {
+struct Stretches {
+    int count;
+    int workers;
+    void (*body)(int, int, void*);
+    void* context;
+};
+
+void RunStretch(int worker, void* context)
+{
+    const Stretches& s = *static_cast<const Stretches*>(context);
+    const int first = 1 + static_cast<int>(int64_t{s.count} * worker / s.workers);
+    const int last = static_cast<int>(int64_t{s.count} * (worker + 1) / s.workers);
+    if (first <= last) s.body(first, last, s.context);
+}
+}  // namespace
+
+void RunOnStretches(int count, int minimumPerWorker, void (*body)(int first, int last, void* context), void* context)
+{
+    const int workers = std::clamp(count / std::max(minimumPerWorker, 1), 1, WorkerCount());
+    if (workers == 1) {
+        if (count >= 1) body(1, count, context);
+        return;
+    }
+    Stretches stretches{count, workers, body, context};
+    RunOnWorkers(workers, RunStretch, &stretches);
 }

@@ -13,3 +13,10 @@ void SetWorkerCount(int count);
 // Runs task(worker, context) on workers 0..count-1 (count at most WorkerCount()), worker 0 being the calling
 // thread, and returns when every one has finished.
 void RunOnWorkers(int count, void (*task)(int worker, void* context), void* context);
+// The facets below which a loop over them stays on the calling thread.
+inline constexpr int kFacetsPerWorker = 1024;
+
+// Runs body(first, last, context) over items 1..count, cut into one stretch a worker, or over all of them on
+// the calling thread when there are fewer than minimumPerWorker for a second worker: waking one costs more
+// than a small loop.
+void RunOnStretches(int count, int minimumPerWorker, void (*body)(int first, int last, void* context), void* context);
