@@ -8,6 +8,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -37,6 +38,10 @@ void MakeDialogFrame(QDialog* dialog)
     dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 }
 
+// The window the last dialog gave the focus back to. The window manager activates it a moment later, so a
+// dialog raised in between (the next prompt of "coupées") finds no active window, and belongs to it too.
+QPointer<QWidget> gFocusGivenBack;
+
 // Runs a dialog modally; the window it belongs to is given back the focus, so that the rest of a held key
 // (the release of the Enter that closed it) reaches that window and not another one.
 int RunModal(QDialog* dialog, QWidget* owner)
@@ -45,6 +50,7 @@ int RunModal(QDialog* dialog, QWidget* owner)
     if (owner != nullptr && owner->isVisible()) {
         owner->raise();
         owner->activateWindow();
+        gFocusGivenBack = owner;
     }
     return result;
 }
@@ -100,9 +106,11 @@ void QtHost::UseScriptedAnswers(ScriptedAnswers* scripted) { scripted_ = scripte
 
 QWidget* QtHost::DialogParent() const
 {
-    // A dialog belongs to the window whose control raised it, which is the active one; the main window
-    // owns those raised while no window of the program is active (the command-line file at start-up).
+    // A dialog belongs to the window whose control raised it, which is the active one, or the one the dialog
+    // before it is giving the focus back to; the main window owns those raised while no window of the program
+    // is active (the command-line file at start-up).
     if (QWidget* active = QApplication::activeWindow()) return active;
+    if (gFocusGivenBack != nullptr && gFocusGivenBack->isVisible()) return gFocusGivenBack;
     return mainWindow_;
 }
 

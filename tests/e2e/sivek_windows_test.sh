@@ -251,6 +251,29 @@ click BitBtn3
 wait_for 10 picture_changed_from "$before"
 check "\"écran\" still redraws after the prompt" $?
 
+# "coupées": three prompts in a row, each answered with Enter held. The window manager gives the drawing window
+# the focus back only a moment after each prompt closes, when the next one is already up: each must still
+# belong to the drawing window, and the drawing window be active at the end, not the main one.
+picture_drawn
+before=$(picture_sum "$work/now-picture.png")
+click SpeedButton3
+for view in 1 2 3; do
+  wait_for 10 window_named '^Sivek$' >/dev/null || fail "cut prompt $view of \"coupées\" did not show"
+  prompt=$(window_named '^Sivek$')
+  prompt_transient=$(xprop -id "$prompt" WM_TRANSIENT_FOR | awk '{ print $NF }')
+  check "cut prompt $view of \"coupées\" belongs to the drawing window" $([ "$((prompt_transient))" = "$drawing" ]; echo $?)
+  xdotool keydown Return
+  sleep 0.15
+  xdotool keyup Return
+  wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Sivek\$' | grep -qx $prompt" ||
+    fail "cut prompt $view of \"coupées\" stayed"
+done
+wait_for 10 picture_changed_from "$before"
+sleep 0.5
+active=$(xdotool getactivewindow 2>/dev/null)
+check "the drawing window is active after \"coupées\" (active: $(title_of "$active"))" $([ "$active" = "$drawing" ]; echo $?)
+screenshot "$output/e2e-cut-views.png"
+
 # "3 vues" on this screen: the whole picture, no scroll bar.
 picture_drawn
 before=$(picture_sum "$work/now-picture.png")
