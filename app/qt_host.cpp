@@ -284,7 +284,7 @@ bool QtHost::ChooseFileToOpen(QWidget* parent, const QStringList& filters, QStri
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilters(filters);
     dialog.selectNameFilter(filters.value(0));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    if (RunModal(&dialog, parent) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     *path = dialog.selectedFiles().first();
     return true;
 }
@@ -302,7 +302,7 @@ bool QtHost::ChooseFileToSave(QWidget* parent, const QString& proposedName, cons
     dialog.setNameFilter(filter);
     dialog.setDefaultSuffix(defaultSuffix);
     dialog.selectFile(proposedName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    if (RunModal(&dialog, parent) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     *path = dialog.selectedFiles().first();
     return true;
 }

@@ -295,7 +295,8 @@ xwd -id "$(window_named '^A propos$')" -frame -silent >"$work/about.xwd" && "$co
 xdotool key Return
 wait_for 10 bash -c "! xdotool search --onlyvisible --name '^A propos\$' >/dev/null"
 
-# The open dialog is Qt's, in French.
+# The open dialog is Qt's, in French; cancelled, it gives the focus back to the window it was opened from.
+opened_from=$(xdotool getactivewindow 2>/dev/null)
 xdotool key ctrl+o
 wait_for 10 window_named '^Ouvrir' >/dev/null
 check "the open dialog speaks French (title: $(title_of "$(window_named '^(Ouvrir|Open)')"))" $?
@@ -303,6 +304,10 @@ sleep 0.5
 xwd -id "$(window_named '^(Ouvrir|Open)')" -frame -silent >"$work/open.xwd" && "$convert" "$work/open.xwd" "$output/e2e-open.png"
 xdotool key Escape
 wait_for 10 bash -c "! xdotool search --onlyvisible --name '^(Ouvrir|Open)' >/dev/null"
+sleep 0.5
+active=$(xdotool getactivewindow 2>/dev/null)
+check "the window the open dialog came from is active again (active: $(title_of "$active"))" \
+  $([ "$active" = "$opened_from" ]; echo $?)
 
 # Nothing was typed: "Quitter" ends the program without asking to save.
 click_at_centre $(menu_item "&Fichier")
