@@ -9,6 +9,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "host/large_pages.h"
 #include "host/shell_state.h"
 #include "model/scene.h"
 #include "render/depth_buffer.h"
@@ -46,6 +47,9 @@ void StartCore(Host* host)
     Zero(&gScene);
     Zero(&gDepth);
     Zero(&gSurface);
+    // Every picture writes the whole surface: on a large page it is one fault instead of 470, each of which
+    // costs tens of microseconds on a virtual machine.
+    AdviseLargePages(&gSurface, sizeof gSurface);
     gShell = ShellState{};
     ResetModel();
     RefillAxisTriad();

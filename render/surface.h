@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "host/large_pages.h"
+
 inline constexpr int kSurfaceWidth = 1200;
 inline constexpr int kSurfaceHeight = 800;
 
@@ -13,7 +15,8 @@ inline constexpr uint32_t kWhite = 0x00FFFFFF;
 inline constexpr uint32_t kBlack = 0x00000000;
 inline constexpr uint32_t kRed = 0x000000FF;
 
-struct DrawingSurface {
+// On a large page of its own (aligned, and padded to its size), so that a fresh picture is one page fault.
+struct alignas(kLargePageSize) DrawingSurface {
     uint16_t pixels[kSurfaceHeight][kSurfaceWidth];  // RGB565
     uint32_t penColour;
     int penX;
