@@ -13,6 +13,7 @@
 #include "host/shell_state.h"
 #include "model/scene.h"
 #include "render/depth_buffer.h"
+#include "render/paired_passes.h"
 #include "render/surface.h"
 #include "render/view.h"
 #include "script/runner.h"
@@ -47,6 +48,7 @@ void StartCore(Host* host)
     Zero(&gScene);
     Zero(&gDepth);
     Zero(&gSurface);
+    Zero(&gPaired);
     // Every picture writes the whole surface: on a large page it is one fault instead of 470, each of which
     // costs tens of microseconds on a virtual machine.
     AdviseLargePages(&gSurface, sizeof gSurface);

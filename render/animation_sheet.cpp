@@ -8,6 +8,7 @@
 #include "model/scene.h"
 #include "render/depth_buffer.h"
 #include "render/frame.h"
+#include "render/paired_passes.h"
 #include "render/shading.h"
 #include "render/surface.h"
 #include "render/view.h"
@@ -95,9 +96,13 @@ void ComposeCell(uint8_t mode)
     }
     const bool flatColour = mode == kModeColourContour || mode == kModeColourFacets;
     const bool contour = mode == kModeColourContour || mode == kModeShadedContour;
+    BeginPairedPasses(contour ? kModeContour : kModeFacets);
     CellPass(flatColour ? kModeColourContour : kModeShaded);
-    Relecture();
-    if (gRun.scriptOk) CellPass(contour ? kModeContour : kModeFacets);
+    if (OutlinePassNeeded()) {
+        Relecture();
+        if (gRun.scriptOk) CellPass(contour ? kModeContour : kModeFacets);
+    }
+    EndPairedPasses();
     gView.displayMode = mode;
 }
 

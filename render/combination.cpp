@@ -6,13 +6,14 @@
 #include <cstring>
 
 #include "render/depth_buffer.h"
+#include "render/paired_passes.h"
 
 namespace {
 constexpr int kMaxIntervals = kIntervalSlots - 1;
 
 // A full list refuses the interval rather than grow past its storage: only a position where cuts split many
 // overlapping intervals gets there, and it then loses that one stretch of material.
-inline void AppendInterval(DepthBuffer& b, int32_t farDepth, int32_t nearDepth, uint8_t colour)
+inline void AppendInterval(DepthBuffer& b, int32_t farDepth, int32_t nearDepth, uint16_t colour)
 {
     if (b.intervalCount >= kMaxIntervals) return;
     const int k = ++b.intervalCount;
@@ -33,8 +34,10 @@ inline void RemoveInterval(DepthBuffer& b, int k)
     --b.intervalCount;
 }
 
+// The three steps below are inlined into both replays of a position (EvaluateAt), the hottest loop of a frame.
+
 // Only the first interval the new material touches is extended; intervals are never joined to each other.
-void Fuse(DepthBuffer& b, int32_t n, int32_t f, uint8_t c)
+[[gnu::always_inline]] inline void Fuse(DepthBuffer& b, int32_t n, int32_t f, uint16_t c)
 {
     for (int k = b.pieceFirstInterval; k <= b.intervalCount; ++k) {
         int32_t& nearK = b.intervalNear[k];
@@ -55,7 +58,7 @@ void Fuse(DepthBuffer& b, int32_t n, int32_t f, uint8_t c)
 
 // Downwards, so that the interval moved into a removed one's place and the back parts appended by splits are
 // not cut a second time.
-void Cut(DepthBuffer& b, int32_t n, int32_t f, uint8_t c)
+[[gnu::always_inline]] inline void Cut(DepthBuffer& b, int32_t n, int32_t f, uint16_t c)
 {
     for (int k = b.intervalCount; k >= b.pieceFirstInterval; --k) {
         int32_t& nearK = b.intervalNear[k];
@@ -78,7 +81,7 @@ void Cut(DepthBuffer& b, int32_t n, int32_t f, uint8_t c)
     }
 }
 
-void Intersect(DepthBuffer& b, int32_t n, int32_t f, uint8_t c)
+[[gnu::always_inline]] inline void Intersect(DepthBuffer& b, int32_t n, int32_t f, uint16_t c)
 {
     int k = b.pieceFirstInterval;
     while (k <= b.intervalCount) {
@@ -108,14 +111,13 @@ int VisibleInterval(const DepthBuffer& b)
     return candidate;
 }
 
-inline void Evaluate(DepthBuffer* b, uint8_t* result, int z) { result[z] = EvaluateLinePosition(b, z); }
-}  // namespace
+enum class Replay { kColourPass, kBothPasses, kOutlinePassMoved };
 
-uint8_t EvaluatePosition(int position) { return EvaluateLinePosition(&gDepth, position); }
-
-uint8_t EvaluateLinePosition(DepthBuffer* buffer, int position)
+// The replay of the slots at one position: for the colour pass alone, for both passes at once, or for the
+// outline pass on its own depths where a slot has them.
+template <Replay replay>
+uint16_t EvaluateAt(DepthBuffer& b, int position)
 {
-    DepthBuffer& b = *buffer;
     b.intervalCount = 0;
     b.pieceFirstInterval = 1;
     b.intervalColour[0] = 0;
@@ -127,10 +129,12 @@ uint8_t EvaluateLinePosition(DepthBuffer* buffer, int position)
             piece = b.slotPiece[i];
             b.pieceFirstInterval = static_cast<uint8_t>(b.intervalCount + 1);
         }
-        const uint8_t c = b.surfaceColour[i][p];
-        if (c == 0) continue;
-        const int32_t n = b.nearDepth[i][p];
-        const int32_t f = b.farDepth[i][p];
+        if (b.surfaceColour[i][p] == 0) continue;
+        const uint16_t c = replay == Replay::kColourPass ? b.surfaceColour[i][p]
+                                                         : b.surfaceColour[i][p] | b.outlineColour[i][p] << 8;
+        const bool moved = replay == Replay::kOutlinePassMoved && b.slotMoved[i];
+        const int32_t n = moved ? b.movedNear[i][p] : b.nearDepth[i][p];
+        const int32_t f = moved ? b.movedFar[i][p] : b.farDepth[i][p];
         switch (b.slotOp[i]) {
         case kOpFusion: Fuse(b, n, f, c); break;
         case kOpCoupe: Cut(b, n, f, c); break;
@@ -141,35 +145,87 @@ uint8_t EvaluateLinePosition(DepthBuffer* buffer, int position)
     return b.intervalColour[VisibleInterval(b)];
 }
 
+// One group of four positions z - 3..z sampled as a line is: z first, and the three before it only as far as
+// z's code differs from the one before the group. code(position) gives a position's code.
+template <typename Code>
+inline void SampleGroup(uint8_t* result, int z, uint8_t prev, Code code)
+{
+    result[z] = code(z);
+    if (result[z] == prev) {
+        result[z - 3] = result[z - 2] = result[z - 1] = prev;
+        return;
+    }
+    result[z - 2] = code(z - 2);
+    if (result[z - 2] == prev) {
+        result[z - 3] = prev;
+        result[z - 1] = code(z - 1);
+        return;
+    }
+    result[z - 3] = code(z - 3);
+    result[z - 1] = result[z - 2] == result[z] ? result[z] : code(z - 1);
+}
+
+struct SampledRange {
+    int lo;
+    int hi;
+};
+
+SampledRange RangeOf(const DepthBuffer& b)
+{
+    return {std::clamp(b.rangeLow, -kPositionLimit, kPositionLimit),
+            std::min(std::min(b.rangeHigh, kPositionLimit) + 2, kPositionLimit)};
+}
+}  // namespace
+
+uint8_t EvaluatePosition(int position) { return static_cast<uint8_t>(EvaluateLinePosition(&gDepth, position)); }
+
+uint16_t EvaluateLinePosition(DepthBuffer* buffer, int position)
+{
+    return gPaired.active ? EvaluateAt<Replay::kBothPasses>(*buffer, position)
+                          : EvaluateAt<Replay::kColourPass>(*buffer, position);
+}
+
 void SampleLine() { SampleLineInto(&gDepth, gDepth.resultLine); }
 
 int SampleLineInto(DepthBuffer* buffer, uint8_t* resultLine)
 {
     DepthBuffer& b = *buffer;
     uint8_t* result = resultLine + kPositionLimit;  // indexed by position
-    const int lo = std::clamp(b.rangeLow, -kPositionLimit, kPositionLimit);
-    const int hi = std::min(std::min(b.rangeHigh, kPositionLimit) + 2, kPositionLimit);
-    result[lo] = 0;
-    uint8_t prev = 0;
-    int z = lo + 4;
-    for (; z <= hi; z += 4) {
-        Evaluate(&b, result, z);
-        if (result[z] == prev) {
-            result[z - 3] = result[z - 2] = result[z - 1] = prev;
-        } else {
-            Evaluate(&b, result, z - 2);
-            if (result[z - 2] == prev) {
-                result[z - 3] = prev;
-                Evaluate(&b, result, z - 1);
-            } else {
-                Evaluate(&b, result, z - 3);
-                if (result[z - 2] == result[z])
-                    result[z - 1] = result[z];
-                else
-                    Evaluate(&b, result, z - 1);
-            }
+    const SampledRange range = RangeOf(b);
+    result[range.lo] = 0;
+    const auto code = [&b](int z) { return static_cast<uint8_t>(EvaluateAt<Replay::kColourPass>(b, z)); };
+    int z = range.lo + 4;
+    for (; z <= range.hi; z += 4) SampleGroup(result, z, result[z - 4], code);
+    return z - 4;
+}
+
+// Each pass takes the positions it would evaluate alone; a position both take is evaluated once, and again on
+// the outline pass's own depths where a facet it moves was written.
+int SamplePairedLineInto(DepthBuffer* buffer, uint8_t* colourLine, uint8_t* outlineLine)
+{
+    DepthBuffer& b = *buffer;
+    uint8_t* colours = colourLine + kPositionLimit;  // indexed by position
+    uint8_t* outlines = outlineLine + kPositionLimit;
+    const SampledRange range = RangeOf(b);
+    colours[range.lo] = 0;
+    outlines[range.lo] = 0;
+    uint16_t codes[4];
+    bool known[4];
+    const auto pair = [&](int z, int group) -> uint16_t {
+        const int k = z - (group - 3);
+        if (!known[k]) {
+            known[k] = true;
+            codes[k] = EvaluateAt<Replay::kBothPasses>(b, z);
+            if (b.movedAt[PositionIndex(z)] != 0)
+                codes[k] = static_cast<uint16_t>((codes[k] & 0xFF) | (EvaluateAt<Replay::kOutlinePassMoved>(b, z) & 0xFF00));
         }
-        prev = result[z];
+        return codes[k];
+    };
+    int z = range.lo + 4;
+    for (; z <= range.hi; z += 4) {
+        known[0] = known[1] = known[2] = known[3] = false;
+        SampleGroup(colours, z, colours[z - 4], [&](int at) { return static_cast<uint8_t>(pair(at, z) & 0xFF); });
+        SampleGroup(outlines, z, outlines[z - 4], [&](int at) { return static_cast<uint8_t>(pair(at, z) >> 8); });
     }
     return z - 4;
 }

@@ -9,6 +9,8 @@
 #include <cstring>
 
 #include "host/host.h"
+#include "render/paired_passes.h"
+#include "render/shading.h"
 #include "render/view.h"
 #include "render/workers.h"
 
@@ -34,16 +36,21 @@ inline int FirstFacet(int s) { return std::max(gScene.ShapeFirstFacet[s], 1); }
 inline int LastFacet(int s) { return std::min(gScene.ShapeLastFacet[s], gScene.FacetCount); }
 
 // The depth change per position step, from two crossings of the facet's middle line at distinct positions;
-// false when the facet is seen edge-on or is degenerate.
-bool MiddleLineSlope(const Point3* v, int n, int32_t minLine, int32_t maxLine, int32_t* slope)
+// false when the facet is seen edge-on or is degenerate. `depths`, when given, replaces the vertices' own.
+bool MiddleLineSlope(const Point3* v, const int32_t* depths, int n, int32_t minLine, int32_t maxLine,
+                     int32_t* slope)
 {
     const Extended middle = (Extended(minLine) + maxLine) / 2;
     bool haveFirst = false;
     long firstZ = 0;
     Extended firstD = 0;
     for (int k = 0; k < n; ++k) {
-        const IntVertex a = ReadIntVertex(v[k]);
-        const IntVertex b = ReadIntVertex(v[k + 1]);
+        IntVertex a = ReadIntVertex(v[k]);
+        IntVertex b = ReadIntVertex(v[k + 1]);
+        if (depths != nullptr) {
+            a.d = depths[k];
+            b.d = depths[k + 1];
+        }
         if ((middle - a.l >= 0) == (middle - b.l >= 0)) continue;
         const Extended t = (middle - a.l) / (Extended(b.l) - a.l);
         const long zc = RoundHalfEven(a.z + t * (Extended(b.z) - a.z));
@@ -68,11 +75,12 @@ bool MiddleLineSlope(const Point3* v, int n, int32_t minLine, int32_t maxLine, i
 
 // A slot row's colours are non-zero only between its colourLow and colourHigh, whatever line last used it,
 // so only that stretch needs clearing.
-void OpenSlot(DepthBuffer& b, uint8_t op, uint8_t piece)
+void OpenSlot(DepthBuffer& b, uint8_t op, uint8_t piece, bool moved)
 {
     const int slot = ++b.slotCount;
     b.slotOp[slot] = op;
     b.slotPiece[slot] = piece;
+    b.slotMoved[slot] = moved;
     const int low = std::max<int>(b.colourLow[slot], 0);
     const int high = std::min<int>(b.colourHigh[slot], kLinePositions - 1);
     if (low <= high) std::memset(b.surfaceColour[slot] + low, 0, static_cast<size_t>(high - low + 1));
@@ -82,16 +90,21 @@ void OpenSlot(DepthBuffer& b, uint8_t op, uint8_t piece)
 
 // An Inter slot covers every position with nothing, so that it removes its piece's material wherever its own
 // shape does not reach.
-void OpenInterSlot(DepthBuffer& b, uint8_t piece)
+void OpenInterSlot(DepthBuffer& b, uint8_t piece, bool moved)
 {
     const int slot = ++b.slotCount;
     b.slotOp[slot] = kOpInter;
     b.slotPiece[slot] = piece;
+    b.slotMoved[slot] = moved;
     b.colourLow[slot] = 0;
     b.colourHigh[slot] = kLinePositions - 1;
     std::memset(b.surfaceColour[slot], kInterCover, kLinePositions);
+    if (gPaired.active) std::memset(b.outlineColour[slot], kInterCover, kLinePositions);
     std::fill_n(b.nearDepth[slot], kPositionSlots, kEmptyDepth);
     std::fill_n(b.farDepth[slot], kPositionSlots, kEmptyDepth);
+    if (!moved) return;
+    std::fill_n(b.movedNear[slot], kPositionSlots, kEmptyDepth);
+    std::fill_n(b.movedFar[slot], kPositionSlots, kEmptyDepth);
 }
 
 // Writes value + i * slope at positions lo..hi.
@@ -112,9 +125,11 @@ void FillDepth(int32_t* row, int lo, int hi, int64_t value, int64_t slope)
         out[i] = static_cast<int32_t>(std::clamp(value, -kFilledDepthLimit, kFilledDepthLimit));
 }
 
-void FillColour(DepthBuffer& b, int slot, int lo, int hi, uint8_t colour)
+void FillColour(DepthBuffer& b, int slot, int lo, int hi, uint16_t colour)
 {
-    std::memset(b.surfaceColour[slot] + PositionIndex(lo), colour, static_cast<size_t>(hi - lo + 1));
+    const size_t count = static_cast<size_t>(hi - lo + 1);
+    std::memset(b.surfaceColour[slot] + PositionIndex(lo), colour & 0xFF, count);
+    if (gPaired.active) std::memset(b.outlineColour[slot] + PositionIndex(lo), colour >> 8, count);
 }
 
 void WidenColourRange(DepthBuffer& b, int slot, int lo, int hi)
@@ -149,12 +164,15 @@ inline long CrossingStep(long along, long across, long delta)
 }
 
 // A facet's stretch of a line: positions lo..hi take colours, lo..hi+1 depths (the spare entry past the end
-// lets a span's last position be compared with the next), depth d0 at lo, changing by slope a position.
+// lets a span's last position be compared with the next), depth d0 at lo, changing by slope a position; and
+// the same for the outline pass of a paired frame, which differ when it moves the facet.
 struct LineSpan {
     int lo;
     int hi;
     int64_t d0;
     int64_t slope;
+    int64_t movedD0;
+    int64_t movedSlope;
 };
 
 // What the facets drawn so far in one pass over a shape's facets have written: the colours of positions
@@ -203,6 +221,19 @@ bool Covered(const Written& w, int lo, int hi)
     return false;
 }
 
+// The outline pass's depths of the span of a facet it moves, whose start lies `shift` positions past the
+// crossing of the facet's edge `edge` with the line.
+[[gnu::noinline]] void MovedSpanDepth(int f, int edge, int line, long shift, LineSpan* span)
+{
+    const IntVertex p = ReadIntVertex(FacetVertices(f)[edge]);
+    const IntVertex q = ReadIntVertex(FacetVertices(f)[edge + 1]);
+    const int32_t* depths = &gPaired.movedDepth[gScene.FacetTable[f].firstVertex];
+    const long pd = depths[edge];
+    const long qd = depths[edge + 1];
+    span->movedSlope = gPaired.movedSlope[f];
+    span->movedD0 = CrossingStep(line - p.l, long(q.l) - p.l, qd - pd) + pd + shift * span->movedSlope;
+}
+
 // The stretch facet f covers on the line, cut to the positions; false when it covers none, or only what
 // `written` (when given) holds already.
 bool FacetLineSpan(int f, int line, const Written* written, LineSpan* span)
@@ -233,23 +264,28 @@ bool FacetLineSpan(int f, int line, const Written* written, LineSpan* span)
         const long shownHi = std::min(hi, long{kPositionLimit});
         if (shownHi <= shownLo) return false;
         if (written != nullptr && Covered(*written, static_cast<int>(shownLo), static_cast<int>(shownHi))) return false;
-        const IntVertex p = ReadIntVertex(v[firstIsLow ? firstEdge : k]);
-        const IntVertex q = ReadIntVertex(v[(firstIsLow ? firstEdge : k) + 1]);
+        const int edge = firstIsLow ? firstEdge : k;
+        const IntVertex p = ReadIntVertex(v[edge]);
+        const IntVertex q = ReadIntVertex(v[edge + 1]);
         const int64_t slope = facet.RenderWork[kDepthSlope];
         const int64_t d0 = CrossingStep(line - p.l, long(q.l) - p.l, long(q.d) - p.d) + p.d + (shownLo - lo) * slope;
-        *span = {static_cast<int>(shownLo), static_cast<int>(shownHi), d0, slope};
+        *span = {static_cast<int>(shownLo), static_cast<int>(shownHi), d0, slope, d0, slope};
+        if (gPaired.anyMoved && gPaired.moved[f]) MovedSpanDepth(f, edge, line, shownLo - lo, span);
         return true;
     }
     return false;
 }
 
-// The colour and depth rows a pass writes, and the offsets of its depths.
+// The colour and depth rows a pass writes, and the offsets of its depths; the outline pass's depth rows too
+// when the slot has them.
 struct SpanRows {
     bool writesColour;
     int32_t* nearRow;
     int32_t* farRow;
     int64_t nearOffset;
     int64_t farOffset;
+    int32_t* movedNearRow;
+    int32_t* movedFarRow;
 };
 
 void FillDepths(const SpanRows& rows, const LineSpan& span, int lo, int hi)
@@ -257,10 +293,13 @@ void FillDepths(const SpanRows& rows, const LineSpan& span, int lo, int hi)
     const int64_t d = span.d0 + int64_t{lo - span.lo} * span.slope;
     if (rows.nearRow != nullptr) FillDepth(rows.nearRow, lo, hi, d + rows.nearOffset, span.slope);
     if (rows.farRow != nullptr) FillDepth(rows.farRow, lo, hi, d + rows.farOffset, span.slope);
+    const int64_t moved = span.movedD0 + int64_t{lo - span.lo} * span.movedSlope;
+    if (rows.movedNearRow != nullptr) FillDepth(rows.movedNearRow, lo, hi, moved + rows.nearOffset, span.movedSlope);
+    if (rows.movedFarRow != nullptr) FillDepth(rows.movedFarRow, lo, hi, moved + rows.farOffset, span.movedSlope);
 }
 
 // Writes the span where no later facet of the pass has: colours at lo..hi, depths at lo..hi+1.
-void WriteSpan(DepthBuffer& b, int slot, const SpanRows& rows, const LineSpan& span, uint8_t colour, const Written& w)
+void WriteSpan(DepthBuffer& b, int slot, const SpanRows& rows, const LineSpan& span, uint16_t colour, const Written& w)
 {
     int colourFrom = span.lo;
     int depthFrom = span.lo;
@@ -278,10 +317,12 @@ void WriteSpan(DepthBuffer& b, int slot, const SpanRows& rows, const LineSpan& s
 SpanRows RowsOf(DepthBuffer& b, int slot, bool facesViewer, bool coupe)
 {
     const int64_t e = gDepth.depthEpsilon;
-    if (facesViewer) return {!coupe, b.nearDepth[slot], nullptr, e, 0};
-    if (!coupe) return {false, nullptr, b.farDepth[slot], 0, -e};
+    int32_t* movedNear = b.slotMoved[slot] ? b.movedNear[slot] : nullptr;
+    int32_t* movedFar = b.slotMoved[slot] ? b.movedFar[slot] : nullptr;
+    if (facesViewer) return {!coupe, b.nearDepth[slot], nullptr, e, 0, movedNear, nullptr};
+    if (!coupe) return {false, nullptr, b.farDepth[slot], 0, -e, nullptr, movedFar};
     // What is seen inside a cut is the cutting shape's far wall; the viewer side then sets the near end.
-    return {true, b.nearDepth[slot], b.farDepth[slot], 0, -e};
+    return {true, b.nearDepth[slot], b.farDepth[slot], 0, -e, movedNear, movedFar};
 }
 
 inline bool CrossesLine(const Facet& facet, int line, int32_t facing)
@@ -290,7 +331,18 @@ inline bool CrossesLine(const Facet& facet, int line, int32_t facing)
     return work[kFacing] == facing && line >= work[kMinLine] && line <= work[kMaxLine];
 }
 
-inline uint8_t FacetColour(int f) { return static_cast<uint8_t>(gScene.FacetTable[f].Tag & 0xFF); }
+inline uint16_t FacetColour(int f) { return PairedCode(f, static_cast<uint8_t>(gScene.FacetTable[f].Tag & 0xFF)); }
+
+// Where a facet the outline pass moves writes, that pass is evaluated on depths of its own.
+void NoteMovedSpan(DepthBuffer& b, int f, const LineSpan& span)
+{
+    if (!gPaired.anyMoved || !gPaired.moved[f]) return;
+    const int lo = PositionIndex(span.lo);
+    const int hi = PositionIndex(span.hi) + 1;
+    std::memset(b.movedAt + lo, 1, static_cast<size_t>(hi - lo + 1));
+    b.movedLow = static_cast<int16_t>(std::min<int>(b.movedLow, lo));
+    b.movedHigh = static_cast<int16_t>(std::max<int>(b.movedHigh, hi));
+}
 
 // The slot's stretch of colours, and the line's stretch of what faces the viewer, take in the span.
 void NoteSpan(DepthBuffer& b, int slot, const SpanRows& rows, const LineSpan& span, bool seenSide)
@@ -320,6 +372,7 @@ void RasterizeFacing(DepthBuffer& b, int s, int line, int32_t facing, bool coupe
         LineSpan span;
         if (!CrossesLine(gScene.FacetTable[f], line, facing) || !FacetLineSpan(f, line, &written, &span)) continue;
         NoteSpan(b, slot, rows, span, facesViewer && !coupe);
+        NoteMovedSpan(b, f, span);
         WriteSpan(b, slot, rows, span, FacetColour(f), written);
         followed = AddWritten(&written, span.lo, span.hi);
     }
@@ -329,6 +382,7 @@ void RasterizeFacing(DepthBuffer& b, int s, int line, int32_t facing, bool coupe
         LineSpan span;
         if (!CrossesLine(gScene.FacetTable[f], line, facing) || !FacetLineSpan(f, line, nullptr, &span)) continue;
         NoteSpan(b, slot, rows, span, facesViewer && !coupe);
+        NoteMovedSpan(b, f, span);
         WriteSpan(b, slot, rows, span, FacetColour(f), written);
     }
 }
@@ -347,8 +401,11 @@ void RasterizeShape(DepthBuffer& b, int s, int line)
     const int slot = b.slotCount;
     const bool inter = b.slotOp[slot] == kOpInter;  // an Inter slot opens with every far end at the back
     RasterizeFacing(b, s, line, kFacesViewer, false);
-    if (!inter && b.colourLow[slot] <= b.colourHigh[slot])
+    if (!inter && b.colourLow[slot] <= b.colourHigh[slot]) {
         std::fill(b.farDepth[slot] + b.colourLow[slot], b.farDepth[slot] + b.colourHigh[slot] + 1, kEmptyDepth);
+        if (b.slotMoved[slot])
+            std::fill(b.movedFar[slot] + b.colourLow[slot], b.movedFar[slot] + b.colourHigh[slot] + 1, kEmptyDepth);
+    }
     RasterizeFacing(b, s, line, 0, false);
 }
 // Joins slot i + 1 into slot i when they hold shapes of one operation and one piece that share no position:
@@ -364,23 +421,43 @@ bool MergePair(DepthBuffer& b, int i)
     const int overlapHigh = std::min(b.colourHigh[i], b.colourHigh[j]);
     for (int p = overlapLow; p <= overlapHigh; ++p)
         if (colour[p] != 0 && nextColour[p] != 0) return false;
+    // A slot with the outline pass's depths passes them on; one without has the same for both passes.
+    const bool withMoved = b.slotMoved[i] || b.slotMoved[j];
+    if (withMoved && !b.slotMoved[i] && b.colourLow[i] <= b.colourHigh[i]) {
+        const size_t count = static_cast<size_t>(b.colourHigh[i] - b.colourLow[i] + 1);
+        std::memcpy(b.movedNear[i] + b.colourLow[i], b.nearDepth[i] + b.colourLow[i], count * sizeof(int32_t));
+        std::memcpy(b.movedFar[i] + b.colourLow[i], b.farDepth[i] + b.colourLow[i], count * sizeof(int32_t));
+    }
+    const int32_t* nextMovedNear = b.slotMoved[j] ? b.movedNear[j] : b.nearDepth[j];
+    const int32_t* nextMovedFar = b.slotMoved[j] ? b.movedFar[j] : b.farDepth[j];
     for (int p = b.colourLow[j]; p <= b.colourHigh[j]; ++p) {
         if (nextColour[p] == 0) continue;
         colour[p] = nextColour[p];
+        b.outlineColour[i][p] = b.outlineColour[j][p];
         b.farDepth[i][p] = b.farDepth[j][p];
         b.nearDepth[i][p] = b.nearDepth[j][p];
+        if (!withMoved) continue;
+        b.movedFar[i][p] = nextMovedFar[p];
+        b.movedNear[i][p] = nextMovedNear[p];
     }
+    b.slotMoved[i] = withMoved;
     b.colourLow[i] = std::min(b.colourLow[i], b.colourLow[j]);
     b.colourHigh[i] = std::max(b.colourHigh[i], b.colourHigh[j]);
-    const size_t moved = static_cast<size_t>(b.slotCount - j);
-    if (moved > 0) {
-        std::memmove(b.nearDepth[j], b.nearDepth[j + 1], moved * sizeof b.nearDepth[0]);
-        std::memmove(b.farDepth[j], b.farDepth[j + 1], moved * sizeof b.farDepth[0]);
-        std::memmove(b.surfaceColour[j], b.surfaceColour[j + 1], moved * sizeof b.surfaceColour[0]);
-        std::memmove(&b.slotOp[j], &b.slotOp[j + 1], moved);
-        std::memmove(&b.slotPiece[j], &b.slotPiece[j + 1], moved);
-        std::memmove(&b.colourLow[j], &b.colourLow[j + 1], moved * sizeof b.colourLow[0]);
-        std::memmove(&b.colourHigh[j], &b.colourHigh[j + 1], moved * sizeof b.colourHigh[0]);
+    const size_t above = static_cast<size_t>(b.slotCount - j);
+    if (above > 0) {
+        std::memmove(b.nearDepth[j], b.nearDepth[j + 1], above * sizeof b.nearDepth[0]);
+        std::memmove(b.farDepth[j], b.farDepth[j + 1], above * sizeof b.farDepth[0]);
+        std::memmove(b.surfaceColour[j], b.surfaceColour[j + 1], above * sizeof b.surfaceColour[0]);
+        if (gPaired.active) std::memmove(b.outlineColour[j], b.outlineColour[j + 1], above * sizeof b.outlineColour[0]);
+        if (gPaired.anyMoved) {
+            std::memmove(b.movedNear[j], b.movedNear[j + 1], above * sizeof b.movedNear[0]);
+            std::memmove(b.movedFar[j], b.movedFar[j + 1], above * sizeof b.movedFar[0]);
+        }
+        std::memmove(&b.slotMoved[j], &b.slotMoved[j + 1], above);
+        std::memmove(&b.slotOp[j], &b.slotOp[j + 1], above);
+        std::memmove(&b.slotPiece[j], &b.slotPiece[j + 1], above);
+        std::memmove(&b.colourLow[j], &b.colourLow[j + 1], above * sizeof b.colourLow[0]);
+        std::memmove(&b.colourHigh[j], &b.colourHigh[j + 1], above * sizeof b.colourHigh[0]);
     }
     --b.slotCount;
     // Slot i changed, so the pairs it belongs to must be looked at again.
@@ -448,7 +525,7 @@ void PrepareFacetRange(int first, int last, void* context)
     const FacetPreparation& p = *static_cast<const FacetPreparation*>(context);
     for (int f = first; f <= last; ++f) {
         Facet& facet = gScene.FacetTable[f];
-        if (facet.Tag == 0) facet.Tag = 113;
+        if (facet.Tag == 0) facet.Tag = kUntaggedTag;
         const int n = facet.VertexCount;
         Point3* v = FacetVertices(f);
         int32_t* work = facet.RenderWork;
@@ -458,9 +535,13 @@ void PrepareFacetRange(int first, int last, void* context)
             work[kMaxLine] = p.droppedLine;
             continue;
         }
+        // The outline pass draws a facet it moves at depths of its own.
+        int32_t* movedDepth = gPaired.anyMoved && gPaired.moved[f] ? &gPaired.movedDepth[facet.firstVertex] : nullptr;
         int32_t minLine = INT32_MAX;
         int32_t maxLine = INT32_MIN;
         for (int k = 0; k < n; ++k) {
+            if (movedDepth != nullptr)
+                movedDepth[k] = Bounded(RoundHalfEven(MovedTowardsViewer(v[k].x) * p.scale), kDepthLimit);
             const IntVertex iv{Bounded(RoundHalfEven(v[k].x * p.scale), kDepthLimit),
                                Bounded(RoundHalfEven(v[k].y), kCoordinateLimit),
                                Bounded(RoundHalfEven(v[k].z) + p.positionOffset, kCoordinateLimit)};
@@ -471,7 +552,11 @@ void PrepareFacetRange(int first, int last, void* context)
         WriteIntVertex(&v[n], ReadIntVertex(v[0]));
         work[kMinLine] = minLine;
         work[kMaxLine] = maxLine;
-        if (!MiddleLineSlope(v, n, minLine, maxLine, &work[kDepthSlope])) work[kMaxLine] = p.droppedLine;
+        if (!MiddleLineSlope(v, nullptr, n, minLine, maxLine, &work[kDepthSlope])) work[kMaxLine] = p.droppedLine;
+        if (movedDepth == nullptr) continue;
+        movedDepth[n] = movedDepth[0];
+        gPaired.movedSlope[f] = 0;
+        MiddleLineSlope(v, movedDepth, n, minLine, maxLine, &gPaired.movedSlope[f]);
     }
 }
 }  // namespace
@@ -513,6 +598,10 @@ void FillLineSlots(DepthBuffer* buffer, int line)
     b.spanHigh = -kLastPosition;
     b.slotCount = 0;
     b.mergeChecked = 0;
+    if (b.movedLow <= b.movedHigh)
+        std::memset(b.movedAt + b.movedLow, 0, static_cast<size_t>(b.movedHigh - b.movedLow + 1));
+    b.movedLow = kPositionSlots;
+    b.movedHigh = -1;
     for (int s = 1; s <= LastShape(); ++s) {
         if (b.slotCount >= kDepthSlots && !MergeLineSlots(&b)) {
             b.saturated = true;  // the shape is left out of the line
@@ -520,10 +609,11 @@ void FillLineSlots(DepthBuffer* buffer, int line)
         }
         const uint8_t op = gScene.ShapeOps[s];
         const uint8_t piece = gScene.ShapePiece[s];
-        if (op == kOpInter) OpenInterSlot(b, piece);
+        const bool moved = gPaired.anyMoved && gPaired.shapeMoved[s];
+        if (op == kOpInter) OpenInterSlot(b, piece, moved);
         if (frame.shapeMinLine[s] > line || frame.shapeMaxLine[s] < line) continue;
         if (b.slotCount == 0 && op == kOpCoupe) continue;  // nothing before it that it could cut
-        if (op != kOpInter) OpenSlot(b, op, piece);
+        if (op != kOpInter) OpenSlot(b, op, piece, moved);
         if (gView.historyPiece != 0 && gView.historyPiece != piece) continue;
         RasterizeShape(b, s, line);
         // Shapes side by side (holes along a line) then take one slot, which every position of the line

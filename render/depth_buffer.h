@@ -16,6 +16,7 @@ inline constexpr int kPositionSlots = 2 * kPositionLimit + 2;   // one spare for
 inline constexpr int kDepthSlots = 128;
 inline constexpr int kIntervalSlots = 130;                      // intervals 1..129; 0 is the background
 inline constexpr int32_t kEmptyDepth = -100099999;
+inline constexpr int32_t kUntaggedTag = 113;  // the code of a facet that has no tag
 
 // Per-position arrays are indexed by position + kPositionLimit.
 inline constexpr int PositionIndex(int position) { return position + kPositionLimit; }
@@ -44,6 +45,17 @@ struct DepthBuffer {
     int32_t nearDepth[kDepthSlots + 1][kPositionSlots];
     int32_t farDepth[kDepthSlots + 1][kPositionSlots];
     uint8_t surfaceColour[kDepthSlots + 1][kPositionSlots];
+    // The outline pass's codes when both passes are drawn at once, where surfaceColour is not zero (and so
+    // written on this line) only.
+    uint8_t outlineColour[kDepthSlots + 1][kPositionSlots];
+    // The depths of the outline pass, for the slots of shapes it moves facets of (slotMoved), and where a moved
+    // facet wrote on the line (movedAt, non-zero between movedLow and movedHigh at most).
+    int32_t movedNear[kDepthSlots + 1][kPositionSlots];
+    int32_t movedFar[kDepthSlots + 1][kPositionSlots];
+    bool slotMoved[kDepthSlots + 1];
+    uint8_t movedAt[kPositionSlots];
+    int16_t movedLow;
+    int16_t movedHigh;
     uint8_t slotOp[kDepthSlots + 1];
     uint8_t slotPiece[kDepthSlots + 1];
     // The position indexes between which a slot's colours may be non-zero (low > high: none).
@@ -67,7 +79,7 @@ struct DepthBuffer {
     // The interval list of one position.
     int32_t intervalNear[kIntervalSlots];
     int32_t intervalFar[kIntervalSlots];
-    uint8_t intervalColour[kIntervalSlots];
+    uint16_t intervalColour[kIntervalSlots];
     uint8_t intervalCount;
     uint8_t pieceFirstInterval;
 
@@ -86,10 +98,13 @@ extern DepthBuffer gDepth;
 // which hold the line state (slots, intervals, spans) and read the frame's fields from gDepth.
 void FillLineSlots(DepthBuffer* b, int line);
 bool MergeLineSlots(DepthBuffer* b);
-uint8_t EvaluateLinePosition(DepthBuffer* b, int position);
+// The code of the colour pass, with the outline pass's in the high byte when both are drawn at once.
+uint16_t EvaluateLinePosition(DepthBuffer* b, int position);
 // Evaluates b's range rangeLow..rangeHigh into result (by position index) and returns the last position
 // written: every position from the range's first to that one is.
 int SampleLineInto(DepthBuffer* b, uint8_t* result);
+// The same for both passes of a paired frame, each sampled as it would be alone.
+int SamplePairedLineInto(DepthBuffer* b, uint8_t* colourResult, uint8_t* outlineResult);
 // Shows the saturation message, once a frame.
 void ReportSaturation();
 

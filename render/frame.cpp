@@ -12,6 +12,7 @@
 #include "model/scene.h"
 #include "render/depth_buffer.h"
 #include "render/frame_lines.h"
+#include "render/paired_passes.h"
 #include "render/shading.h"
 #include "render/surface.h"
 #include "render/view.h"
@@ -116,12 +117,16 @@ void SolidFrame()
     const bool flatColour = mode == kModeColourContour || mode == kModeColourFacets;
     const bool contour = mode == kModeColourContour || mode == kModeShadedContour;
     v.displayMode = flatColour ? kModeColourContour : kModeShaded;
+    BeginPairedPasses(contour ? kModeContour : kModeFacets);
     DrawViews(true);
-    Relecture();
-    if (gRun.scriptOk) {
-        v.displayMode = contour ? kModeContour : kModeFacets;
-        DrawViews(false);
+    if (OutlinePassNeeded()) {
+        Relecture();
+        if (gRun.scriptOk) {
+            v.displayMode = contour ? kModeContour : kModeFacets;
+            DrawViews(false);
+        }
     }
+    EndPairedPasses();
     v.displayMode = mode;
 }
 
@@ -199,6 +204,7 @@ void FrameDriver(int view)
 {
     ViewState& v = gView;
     DepthBuffer& d = gDepth;
+    if (DrawnWithColourPass(view)) return;
     SetColour(kBlack);
     SceneBox();
     d.maxAbsDepth = 1;
@@ -208,7 +214,10 @@ void FrameDriver(int view)
     std::fill(std::begin(d.resultLine), std::end(d.resultLine), 0);
     std::fill(std::begin(d.previousLine), std::end(d.previousLine), 0);
     std::fill(std::begin(d.lineBeforePrevious), std::end(d.lineBeforePrevious), 0);
+    const bool pairing = PairingPossible(view);
     if (v.displayMode != kModeContour) SurfaceColouring();
+    if (pairing && PrepareOutlineCodes(view))
+        std::fill(std::begin(gPaired.colourLine), std::end(gPaired.colourLine), 0);
     if (v.displayMode == kModeFacets || v.displayMode == kModeContour) {
         OutlinePreparation();
         SetColour(kBlack);

@@ -13,6 +13,7 @@
 #include <new>
 
 #include "render/depth_buffer.h"
+#include "render/paired_passes.h"
 #include "render/shading.h"
 #include "render/surface.h"
 #include "render/workers.h"
@@ -37,6 +38,7 @@ struct FrameLines {
     std::atomic<int> drawnBands;
     std::atomic<bool> bandReady[kMaxBands];
     uint8_t colours[kRingCapacity * kBandLines][kPositionSlots];  // by ring line, then position index
+    uint8_t outlineColours[kRingCapacity * kBandLines][kPositionSlots];  // the outline pass's, when paired
     int32_t rangeLow[kMaxFrameLines];
     int32_t rangeHigh[kMaxFrameLines];
     int16_t lastEvaluated[kMaxFrameLines];  // the last position each line's sampling wrote
@@ -53,11 +55,9 @@ std::unique_ptr<DepthBuffer, FreeBuffer> gWorkerBuffers[kMaxWorkers];
 
 DepthBuffer& BufferOf(int worker) { return *gWorkerBuffers[worker]; }
 
-uint8_t* ColoursOf(int line)
-{
-    FrameLines& lines = gLines;
-    return lines.colours[(line / kBandLines) % lines.ringBands * kBandLines + line % kBandLines];
-}
+int RingLine(int line) { return (line / kBandLines) % gLines.ringBands * kBandLines + line % kBandLines; }
+uint8_t* ColoursOf(int line) { return gLines.colours[RingLine(line)]; }
+uint8_t* OutlineColoursOf(int line) { return gLines.outlineColours[RingLine(line)]; }
 
 // Evaluates band `band` into its place in the ring. spansOf is the line whose span range the worker's
 // buffer holds.
@@ -77,7 +77,9 @@ void EvaluateBand(DepthBuffer& b, int band, int* spansOf)
         b.rangeLow = lines.rangeLow[i] = low;
         b.rangeHigh = lines.rangeHigh[i] = high;
         FillLineSlots(&b, lines.firstLine + i);
-        lines.lastEvaluated[i] = static_cast<int16_t>(SampleLineInto(&b, ColoursOf(i)));
+        const int lastEvaluated = gPaired.active ? SamplePairedLineInto(&b, ColoursOf(i), OutlineColoursOf(i))
+                                                 : SampleLineInto(&b, ColoursOf(i));
+        lines.lastEvaluated[i] = static_cast<int16_t>(lastEvaluated);
         low = b.spanLow;
         high = b.spanHigh + 1;
     }
@@ -123,9 +125,16 @@ void DrawBand(int band)
         d.rangeLow = lines.rangeLow[i];
         d.rangeHigh = lines.rangeHigh[i];
         const int from = PositionIndex(std::clamp(d.rangeLow, -kPositionLimit, kPositionLimit));
-        const int to = PositionIndex(lines.lastEvaluated[i]);
-        std::memcpy(d.resultLine + from, ColoursOf(i) + from, static_cast<size_t>(to - from + 1));
-        DrawLine(lines.firstLine + i);
+        const size_t count = static_cast<size_t>(PositionIndex(lines.lastEvaluated[i]) - from + 1);
+        if (gPaired.active) {
+            std::memcpy(gPaired.colourLine + from, ColoursOf(i) + from, count);
+            DrawPassLine(lines.firstLine + i, gView.displayMode, gPaired.colourLine);
+            std::memcpy(d.resultLine + from, OutlineColoursOf(i) + from, count);
+            DrawPassLine(lines.firstLine + i, gPaired.outlineMode, d.resultLine);
+        } else {
+            std::memcpy(d.resultLine + from, ColoursOf(i) + from, count);
+            DrawLine(lines.firstLine + i);
+        }
         AdvanceLine();
     }
 }

@@ -6,6 +6,7 @@
 
 #include "model/scene.h"
 #include "render/depth_buffer.h"
+#include "render/paired_passes.h"
 #include "render/surface.h"
 #include "render/view.h"
 
@@ -66,7 +67,16 @@ bool Coplanar(int f, int g, const Point3& normal)
 void MoveTowardsViewer(int facet)
 {
     Point3* v = FacetVertices(facet);
-    for (int k = 0; k < gScene.FacetTable[facet].VertexCount; ++k) v[k].x = static_cast<float>(Extended(v[k].x) + 0.02L);
+    for (int k = 0; k < gScene.FacetTable[facet].VertexCount; ++k) v[k].x = MovedTowardsViewer(v[k].x);
+}
+
+// The facets of the shapes, by shape.
+template <typename Visit>
+void ForEachShapeFacet(Visit visit)
+{
+    const Scene& s = gScene;
+    for (int m = 1; m <= s.ShapeCount; ++m)
+        for (int f = s.ShapeFirstFacet[m]; f <= s.ShapeLastFacet[m]; ++f) visit(m, f);
 }
 }  // namespace
 
@@ -74,53 +84,72 @@ void SurfaceColouring()
 {
     Scene& s = gScene;
     const uint8_t passMode = gView.displayMode;
+    if (passMode == kModeFacets) {
+        ForEachShapeFacet([&](int, int f) { gPaired.outlineTag[f] = s.FacetTable[f].Tag; });
+        FacetIdentityTags(gPaired.outlineTag);
+        ForEachShapeFacet([&](int, int f) { s.FacetTable[f].Tag = gPaired.outlineTag[f]; });
+        return;
+    }
     s.TagCounter = 0;
-    for (int m = 1; m <= s.ShapeCount; ++m)
-        for (int f = s.ShapeFirstFacet[m]; f <= s.ShapeLastFacet[m]; ++f) {
-            int32_t& tag = s.FacetTable[f].Tag;
-            if (tag == kSectionTag) continue;
-            if (passMode == kModeFacets) {
-                const int fresh = NextTag();
-                tag = tag < 0 ? -fresh : fresh;
-            } else {
-                tag = Shade(f, m, passMode);
-            }
-        }
+    ForEachShapeFacet([&](int m, int f) {
+        int32_t& tag = s.FacetTable[f].Tag;
+        if (tag != kSectionTag) tag = Shade(f, m, passMode);
+    });
+}
+
+void FacetIdentityTags(int32_t* tags)
+{
+    gScene.TagCounter = 0;
+    ForEachShapeFacet([&](int, int f) {
+        int32_t& tag = tags[f];
+        if (tag == kSectionTag) return;
+        const int fresh = NextTag();
+        tag = tag < 0 ? -fresh : fresh;
+    });
 }
 
 void OutlinePreparation()
 {
     Scene& s = gScene;
+    ForEachShapeFacet([&](int, int f) { gPaired.outlineTag[f] = s.FacetTable[f].Tag; });
+    OutlineTags(gPaired.outlineTag, gPaired.moved);
+    ForEachShapeFacet([&](int, int f) {
+        s.FacetTable[f].Tag = gPaired.outlineTag[f];
+        if (gPaired.moved[f]) MoveTowardsViewer(f);
+    });
+}
+
+// A facet is moved only once it has found its flush partner, and a facet that has found one, or been found,
+// takes part in no later comparison: the comparisons see no moved facet, so the moves can come after them.
+void OutlineTags(int32_t* tags, bool* moved)
+{
+    const Scene& s = gScene;
+    std::fill(moved, moved + s.FacetCount + 1, false);
     // Faces coded on their own that can never be seen take no part in the merging below.
-    for (int m = 1; m <= s.ShapeCount; ++m)
-        for (int f = s.ShapeFirstFacet[m]; f <= s.ShapeLastFacet[m]; ++f) {
-            Facet& facet = s.FacetTable[f];
-            if (facet.Tag >= 0) continue;
-            const bool facesViewer = facet.RenderWork[kFacing] == kFacesViewer;
-            if ((s.ShapeOps[m] == kOpFusion && !facesViewer) || (s.ShapeOps[m] == kOpCoupe && facesViewer))
-                facet.Tag = -facet.Tag;
-        }
+    ForEachShapeFacet([&](int m, int f) {
+        if (tags[f] >= 0) return;
+        const bool facesViewer = s.FacetTable[f].RenderWork[kFacing] == kFacesViewer;
+        if ((s.ShapeOps[m] == kOpFusion && !facesViewer) || (s.ShapeOps[m] == kOpCoupe && facesViewer))
+            tags[f] = -tags[f];
+    });
     // Flush faces of one piece share one code, so no outline is drawn between them.
-    for (int m = 1; m <= s.ShapeCount; ++m)
-        for (int f = s.ShapeFirstFacet[m]; f <= s.ShapeLastFacet[m]; ++f) {
-            if (s.FacetTable[f].Tag >= 0) continue;
-            s.FacetTable[f].Tag = -s.FacetTable[f].Tag;
-            Point3 normal = Cross(Difference(VertexOrLast(f, 0), VertexOrLast(f, 1)),
-                                  Difference(VertexOrLast(f, 1), VertexOrLast(f, 2)));
-            Normalise(&normal);
-            bool found = false;
-            for (int m2 = m + 1; m2 <= s.ShapeCount; ++m2) {
-                if (s.ShapePiece[m2] != s.ShapePiece[m]) continue;
-                for (int g = s.ShapeFirstFacet[m2]; g <= s.ShapeLastFacet[m2]; ++g) {
-                    if (s.FacetTable[g].Tag >= 0 || !Coplanar(f, g, normal)) continue;
-                    s.FacetTable[g].Tag = s.FacetTable[f].Tag;
-                    MoveTowardsViewer(g);
-                    found = true;
-                    break;
-                }
+    ForEachShapeFacet([&](int m, int f) {
+        if (tags[f] >= 0) return;
+        tags[f] = -tags[f];
+        Point3 normal = Cross(Difference(VertexOrLast(f, 0), VertexOrLast(f, 1)),
+                              Difference(VertexOrLast(f, 1), VertexOrLast(f, 2)));
+        Normalise(&normal);
+        for (int m2 = m + 1; m2 <= s.ShapeCount; ++m2) {
+            if (s.ShapePiece[m2] != s.ShapePiece[m]) continue;
+            for (int g = s.ShapeFirstFacet[m2]; g <= s.ShapeLastFacet[m2]; ++g) {
+                if (tags[g] >= 0 || !Coplanar(f, g, normal)) continue;
+                tags[g] = tags[f];
+                moved[g] = true;
+                moved[f] = true;
+                break;
             }
-            if (found) MoveTowardsViewer(f);
         }
+    });
 }
 
 namespace {
@@ -146,17 +175,16 @@ private:
     int startRow_;
 };
 
-uint8_t& ResultAt(int position) { return gDepth.resultLine[PositionIndex(position)]; }
-
-void DrawColourLine(int x, int zStart, int zEnd)
+void DrawColourLine(int x, int zStart, int zEnd, uint8_t* result)
 {
+    const auto at = [result](int position) -> uint8_t& { return result[PositionIndex(position)]; };
     RunPlotter plotter(x, kLastPosition - 1 - zStart);
     int p = 0, q = 0;
     for (int z = zStart; z <= zEnd; ++z) {
-        const int c = ResultAt(z);
+        const int c = at(z);
         if (c == q) {
             p = c;  // a single differing position between two equal ones is removed
-            if (z > -kPositionLimit) ResultAt(z - 1) = static_cast<uint8_t>(c);
+            if (z > -kPositionLimit) at(z - 1) = static_cast<uint8_t>(c);
         } else {
             q = p;
         }
@@ -170,41 +198,42 @@ void DrawColourLine(int x, int zStart, int zEnd)
     plotter.Plot(kLastPosition + 1 - zEnd, 0);
 }
 
-void DrawOutlineLine(int x, int zStart, int zEnd)
+void DrawOutlineLine(int x, int zStart, int zEnd, uint8_t* result)
 {
     int p = 0, q = 0;
     for (int z = zStart; z <= zEnd; ++z) {
-        const int c = ResultAt(z);
+        const int c = result[PositionIndex(z)];
         const int before = PositionIndex(std::max(z - 1, -kPositionLimit));
         if (q != p) {
             if (c == q) {
                 p = c;  // the change lasted a single position
-                gDepth.resultLine[before] = static_cast<uint8_t>(c);
+                result[before] = static_cast<uint8_t>(c);
             } else {
-                PutPixel(x, kLastPosition + 2 - z, kBlack);
+                OutlinePixel(x, kLastPosition + 2 - z);
                 q = p;
             }
         } else if (gDepth.previousLine[before] != p) {
             if (gDepth.lineBeforePrevious[before] == p)
                 gDepth.previousLine[before] = static_cast<uint8_t>(p);  // a one-line difference is removed
             else
-                PutPixel(x, kLastPosition + 2 - z, kBlack);
+                OutlinePixel(x, kLastPosition + 2 - z);
         }
         if (gView.sectionShown && c == kSectionTag && ((x + kLastPosition - z) / 2) % 8 == 0)
-            PutPixel(x, kLastPosition - z, kBlack);
+            OutlinePixel(x, kLastPosition - z);
         p = c;
     }
 }
 }  // namespace
 
-void DrawLine(int line)
+void DrawLine(int line) { DrawPassLine(line, gView.displayMode, gDepth.resultLine); }
+
+void DrawPassLine(int line, uint8_t passMode, uint8_t* result)
 {
     const int x = gView.panX + line - 1;
     const int zStart = std::max(-kPositionLimit, gDepth.rangeLow);
     const int zEnd = std::min(kPositionLimit, gDepth.rangeHigh + 2);
-    const uint8_t passMode = gView.displayMode;
     if (passMode == kModeFacets || passMode == kModeContour)
-        DrawOutlineLine(x, zStart, zEnd);
+        DrawOutlineLine(x, zStart, zEnd, result);
     else
-        DrawColourLine(x, zStart, zEnd);
+        DrawColourLine(x, zStart, zEnd, result);
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "model/geometry.h"
+
 // Display mode codes (ViewState::displayMode) and pass modes.
 enum DisplayModeCode : uint8_t {
     kModeFacets = 1,       // outline of every facet
@@ -43,5 +45,14 @@ void SelectDisplayItem(int item);
 // Rewrites the tags of the model's facets for the pass mode (gView.displayMode) in force.
 void SurfaceColouring();
 void OutlinePreparation();
+// The tags of the Facets pass: a fresh one for every facet, the sign kept (tags by facet, rewritten in place).
+void FacetIdentityTags(int32_t* tags);
+// The outline pass's tags: flush faces of a piece share one, and `moved` marks those it draws a little nearer
+// (tags and moved by facet; only what OutlinePreparation decides, nothing moved).
+void OutlineTags(int32_t* tags, bool* moved);
+// A flush face's depth coordinate once the outline pass has moved it towards the viewer.
+inline float MovedTowardsViewer(float x) { return static_cast<float>(Extended(x) + 0.02L); }
 // Draws resultLine of line L into image column panX + L - 1.
 void DrawLine(int line);
+// Draws line L of a pass of mode passMode from its result line (by position index), which it may change.
+void DrawPassLine(int line, uint8_t passMode, uint8_t* result);

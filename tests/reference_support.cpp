@@ -8,6 +8,7 @@
 
 #include "host/startup.h"
 #include "render/frame.h"
+#include "render/paired_passes.h"
 #include "render/shading.h"
 #include "render/surface.h"
 #include "render/view.h"
@@ -38,14 +39,16 @@ std::string ReferenceName(const std::string& example, int modeItem, Layout layou
     return example.substr(0, example.rfind('.')) + '-' + std::to_string(modeItem) + '-' + LayoutName(layout);
 }
 
-void DrawScript(HeadlessHost* host, ScriptLines lines, int modeItem, Layout layout)
+void DrawScript(HeadlessHost* host, ScriptLines lines, int modeItem, Layout layout, DrawOptions options)
 {
     StartCore(host);
+    gPaired.separate = options.separatePasses;
     host->lines = std::move(lines);
     SelectDisplayItem(modeItem);
     changementvue();
     FitToWindow(gView.imageWidth, gView.imageHeight);
     for (int view = 0; view < 3; ++view) host->answers.push_back({true, "0"});
+    if (options.shapesInFront) host->answers.insert(host->answers.begin() + 1, {true, "Oui"});
     switch (layout) {
     case Layout::Single: break;
     case Layout::ThreeViews: DrawThreeViews(); break;
@@ -55,12 +58,12 @@ void DrawScript(HeadlessHost* host, ScriptLines lines, int modeItem, Layout layo
     host->answers.clear();
 }
 
-void DrawReference(HeadlessHost* host, const std::string& example, int modeItem, Layout layout)
+void DrawReference(HeadlessHost* host, const std::string& example, int modeItem, Layout layout, DrawOptions options)
 {
     ScriptLines lines;
     std::string error;
     LoadScriptLines(std::string(SIVEK_EXAMPLES_DIR) + "/" + example, &lines, &error);
-    DrawScript(host, std::move(lines), modeItem, layout);
+    DrawScript(host, std::move(lines), modeItem, layout, options);
 }
 
 std::string PictureDigest()

@@ -1,13 +1,16 @@
 // Fuzz target: a whole frame of any script in every display mode and layout, with view settings and prompt
-// answers taken from the input's first bytes.
+// answers taken from the input's first bytes; in the two-pass modes, drawn again with the passes one after
+// the other, which must give the same picture.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "host/headless_host.h"
 #include "host/startup.h"
 #include "model/geometry.h"
 #include "render/frame.h"
+#include "render/paired_passes.h"
 #include "render/shading.h"
 #include "render/view.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -16,14 +19,10 @@ namespace {
 constexpr size_t kSettingsBytes = 12;
 
 float Angle(uint8_t byte) { return ToRadians(byte * 360.0f / 256); }
-}  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+// The frame the input describes.
+void DrawFrame(HeadlessHost& host, const uint8_t* data, size_t size)
 {
-    static HeadlessHost host;
-    static const bool started = (StartCore(&host), true);
-    (void)started;
-    if (size < kSettingsBytes) return 0;
     const uint8_t* b = data;
     ResetViewState();
     SelectDisplayItem(b[0] % kDisplayModeCount);
@@ -49,5 +48,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 2: DrawThreeViews(); break;
     default: DrawCutThreeViews(); break;
     }
+}
+}  // namespace
+
+// The two-pass modes draw both passes at once: the picture must be the one the passes give one after the other.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static HeadlessHost host;
+    static const bool started = (StartCore(&host), true);
+    (void)started;
+    if (size < kSettingsBytes) return 0;
+    DrawFrame(host, data, size);
+    const uint8_t mode = kDisplayModes[data[0] % kDisplayModeCount].displayMode;
+    if (!gView.solidMode || mode < kModeShadedContour || mode > kModeColourFacets) return 0;
+    static DrawingSurface paired;
+    std::memcpy(paired.pixels, gSurface.pixels, sizeof paired.pixels);
+    gPaired.separate = true;
+    DrawFrame(host, data, size);
+    gPaired.separate = false;
+    if (std::memcmp(paired.pixels, gSurface.pixels, sizeof paired.pixels) != 0) __builtin_trap();
     return 0;
 }
