@@ -224,6 +224,12 @@ int SamplePairedLineInto(DepthBuffer* buffer, uint8_t* colourLine, uint8_t* outl
     int z = range.lo + 4;
     for (; z <= range.hi; z += 4) {
         known[0] = known[1] = known[2] = known[3] = false;
+        const uint16_t last = pair(z, z);
+        if ((last & 0xFF) == colours[z - 4] && last >> 8 == outlines[z - 4]) {  // both go on as they were
+            colours[z - 3] = colours[z - 2] = colours[z - 1] = colours[z] = colours[z - 4];
+            outlines[z - 3] = outlines[z - 2] = outlines[z - 1] = outlines[z] = outlines[z - 4];
+            continue;
+        }
         SampleGroup(colours, z, colours[z - 4], [&](int at) { return static_cast<uint8_t>(pair(at, z) & 0xFF); });
         SampleGroup(outlines, z, outlines[z - 4], [&](int at) { return static_cast<uint8_t>(pair(at, z) >> 8); });
     }

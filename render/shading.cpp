@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "model/scene.h"
 #include "render/depth_buffer.h"
@@ -169,11 +171,34 @@ public:
         startRow_ = row;
     }
 
+    int Code() const { return code_; }
+
 private:
     int x_;
     int code_ = 0;
     int startRow_;
 };
+
+// The first index from `from` on (up to `to` + 1) where line differs from v, or where `also` (when given)
+// differs from v one index before; eight bytes at a time.
+int RunEnd(const uint8_t* line, const uint8_t* also, int from, int to, uint8_t v)
+{
+    const uint64_t spread = 0x0101010101010101ULL * v;
+    int i = from;
+    for (; i + 8 <= to + 1; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, line + i, sizeof word);
+        uint64_t differing = word ^ spread;
+        if (also != nullptr) {
+            uint64_t before;
+            std::memcpy(&before, also + i - 1, sizeof before);
+            differing |= before ^ spread;
+        }
+        if (differing != 0) return i + __builtin_ctzll(differing) / 8;
+    }
+    while (i <= to && line[i] == v && (also == nullptr || also[i - 1] == v)) ++i;
+    return i;
+}
 
 void DrawColourLine(int x, int zStart, int zEnd, uint8_t* result)
 {
@@ -181,6 +206,12 @@ void DrawColourLine(int x, int zStart, int zEnd, uint8_t* result)
     RunPlotter plotter(x, kLastPosition - 1 - zStart);
     int p = 0, q = 0;
     for (int z = zStart; z <= zEnd; ++z) {
+        // Inside a run of one code already being plotted, a position changes nothing.
+        if (z > zStart && p == q && p == plotter.Code() && !(gView.sectionShown && p == kSectionTag)) {
+            const int next = RunEnd(result, nullptr, PositionIndex(z), PositionIndex(zEnd), static_cast<uint8_t>(p));
+            z += next - PositionIndex(z);
+            if (z > zEnd) break;
+        }
         const int c = at(z);
         if (c == q) {
             p = c;  // a single differing position between two equal ones is removed
@@ -202,6 +233,12 @@ void DrawOutlineLine(int x, int zStart, int zEnd, uint8_t* result)
 {
     int p = 0, q = 0;
     for (int z = zStart; z <= zEnd; ++z) {
+        // Inside a run of one code that the line before had too, a position draws nothing.
+        if (z > zStart && z > -kPositionLimit && p == q && !(gView.sectionShown && p == kSectionTag)) {
+            const int next = RunEnd(result, gDepth.previousLine, PositionIndex(z), PositionIndex(zEnd), static_cast<uint8_t>(p));
+            z += next - PositionIndex(z);
+            if (z > zEnd) break;
+        }
         const int c = result[PositionIndex(z)];
         const int before = PositionIndex(std::max(z - 1, -kPositionLimit));
         if (q != p) {

@@ -69,6 +69,15 @@ void DrawSegment(long long x0, long long y0, long long x1, long long y1, uint16_
         error += static_cast<long long>(twiceMinor);
     }
 }
+
+// The pixels DrawSegment gives a vertical segment, y0 included and y1 not: the runs of a filled column.
+void DrawColumnRun(int x, int y0, int y1, uint16_t pixel)
+{
+    if (x < 0 || x >= kSurfaceWidth || y0 == y1) return;
+    const int low = std::max(y0 < y1 ? y0 : y1 + 1, 0);
+    const int high = std::min(y0 < y1 ? y1 - 1 : y0, kSurfaceHeight - 1);
+    for (int row = low; row <= high; ++row) gSurface.pixels[row][x] = pixel;
+}
 }  // namespace
 
 uint16_t ToRgb565(uint32_t colour)
@@ -120,6 +129,11 @@ void LineTo(int x, int y)
     const uint16_t pixel = ToRgb565(gSurface.penColour);
     // A wider pen covers a square of penWidth pixels a side below and right of each point of the line.
     const int width = gSurface.penWidth > 1 ? gSurface.penWidth : 1;
+    if (width == 1 && x == gSurface.penX) {
+        DrawColumnRun(x, gSurface.penY, y, pixel);
+        MoveTo(x, y);
+        return;
+    }
     for (int dy = 0; dy < width; ++dy)
         for (int dx = 0; dx < width; ++dx)
             DrawSegment(static_cast<long long>(gSurface.penX) + dx, static_cast<long long>(gSurface.penY) + dy,
