@@ -92,6 +92,41 @@ TEST_F(ShadingTest, ALonePositionOfAnotherCodeIsNotDrawn)
     EXPECT_EQ(Pixel(100, 1012 - 516), kWhite);
 }
 
+// Long runs are skipped eight positions at a time: a lone position, a change or a difference from the line
+// before is found wherever it falls, and the first position still smooths the one before the range.
+TEST_F(ShadingTest, LongRunsKeepEveryChangeWhereverItFalls)
+{
+    for (int lone = 541; lone <= 549; ++lone) {
+        ClearImage();
+        gView.sectionShown = false;
+        gView.panX = 100;
+        gDepth.rangeLow = 500;
+        gDepth.rangeHigh = 600;
+        for (int z = 490; z <= 610; ++z) {
+            gDepth.resultLine[PositionIndex(z)] = z >= 510 && z <= 590 ? 130 : 0;
+            gDepth.previousLine[PositionIndex(z)] = gDepth.resultLine[PositionIndex(z)];
+        }
+        gDepth.resultLine[PositionIndex(499)] = 77;  // before the range: the first position smooths it
+        gDepth.resultLine[PositionIndex(lone)] = 200;
+        gView.displayMode = kModeShaded;
+        DrawLine(1);
+        EXPECT_EQ(gDepth.resultLine[PositionIndex(499)], 0) << lone;
+        for (int z = 510; z <= 590; ++z) EXPECT_EQ(Pixel(100, 1012 - z), Drawn(130)) << lone << ' ' << z;
+
+        // The outline pass marks where the line before differs, here at the lone position only.
+        ClearImage();
+        gView.displayMode = kModeContour;
+        gDepth.resultLine[PositionIndex(lone)] = 130;
+        gDepth.previousLine[PositionIndex(lone + 20)] = 200;
+        gDepth.lineBeforePrevious[PositionIndex(lone + 20)] = 0;
+        DrawLine(1);
+        for (int z = 505; z <= 595; ++z) {
+            const bool edge = z == 511 || z == 592 || z == lone + 21;
+            EXPECT_EQ(Pixel(100, 1014 - z) == kBlack, edge) << lone << ' ' << z;
+        }
+    }
+}
+
 TEST_F(ShadingTest, SectionFaceIsHatchedInBothKindsOfMode)
 {
     for (const uint8_t mode : {kModeShaded, kModeContour}) {
