@@ -11,6 +11,7 @@
 #include "render/paired_passes.h"
 #include "render/surface.h"
 #include "render/view.h"
+#include "render/workers.h"
 
 void SelectDisplayItem(int item)
 {
@@ -72,6 +73,17 @@ void MoveTowardsViewer(int facet)
     for (int k = 0; k < gScene.FacetTable[facet].VertexCount; ++k) v[k].x = MovedTowardsViewer(v[k].x);
 }
 
+// Each facet's shade depends on its own vertices alone, so stretches of shapes are shaded on the workers.
+void ShadeShapes(int first, int last, void* passMode)
+{
+    Scene& s = gScene;
+    for (int m = first; m <= last; ++m)
+        for (int f = s.ShapeFirstFacet[m]; f <= s.ShapeLastFacet[m]; ++f) {
+            int32_t& tag = s.FacetTable[f].Tag;
+            if (tag != kSectionTag) tag = Shade(f, m, *static_cast<const uint8_t*>(passMode));
+        }
+}
+
 // The facets of the shapes, by shape.
 template <typename Visit>
 void ForEachShapeFacet(Visit visit)
@@ -93,10 +105,11 @@ void SurfaceColouring()
         return;
     }
     s.TagCounter = 0;
-    ForEachShapeFacet([&](int m, int f) {
-        int32_t& tag = s.FacetTable[f].Tag;
-        if (tag != kSectionTag) tag = Shade(f, m, passMode);
-    });
+    // A stretch of shapes a worker, each stretch of about kFacetsPerWorker facets or more.
+    const int shapesPerWorker =
+        s.FacetCount > 0 ? static_cast<int>(std::max<int64_t>(1, int64_t{s.ShapeCount} * kFacetsPerWorker / s.FacetCount)) : 1;
+    uint8_t mode = passMode;
+    RunOnStretches(s.ShapeCount, shapesPerWorker, ShadeShapes, &mode);
 }
 
 void FacetIdentityTags(int32_t* tags)
