@@ -4,9 +4,11 @@
 
 #include <jpeglib.h>
 #include <png.h>
+#include <zlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csetjmp>
@@ -14,8 +16,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "host/replacing_file.h"
+#include "render/workers.h"
 
 namespace {
 // Pictures are mostly long runs of one colour, so a pixel like the one before it is not converted again.
@@ -108,10 +113,107 @@ void PngFlush(png_structp png)
     }
 }
 
-// libpng reports errors by longjmp: nothing here may need a destructor.
-bool EncodePng(const void* content, FILE* file, WriteFailure* failure)
+// The picture's rows as the PNG stores them: the Up filter's byte, then each byte less the one above it. A
+// drawing is mostly columns of one colour, which the Up filter turns into zeros: the file is as small as with
+// the filters tried row by row, for a fraction of the work.
+constexpr int kPngRowBytes = 1 + 3 * kSurfaceWidth;
+constexpr int kDeflateWindow = 32768;
+
+// Row y filtered into out; above holds row y - 1 unfiltered (zeros above the first) and takes row y.
+void FilteredRow(const DrawingSurface& surface, int y, uint8_t* above, uint8_t* out)
 {
-    const DrawingSurface& surface = *static_cast<const DrawingSurface*>(content);
+    uint8_t raw[3 * kSurfaceWidth];
+    FillRgbRow(surface, y, false, raw);
+    out[0] = PNG_FILTER_VALUE_UP;
+    for (int i = 0; i < 3 * kSurfaceWidth; ++i) out[1 + i] = static_cast<uint8_t>(raw[i] - above[i]);
+    std::memcpy(above, raw, sizeof raw);
+}
+
+// The image data is one zlib stream cut into parts compressed side by side, one a worker: each part is a
+// run of deflate blocks ending on a byte boundary (the last one final), its window primed with the rows
+// before it, so that the parts joined are the stream one compressor would have made, nearly as small.
+struct PngPart {
+    int firstRow;
+    int lastRow;
+    std::unique_ptr<uint8_t[]> data;
+    size_t size;
+    uLong adler;  // of the part's filtered rows
+    bool done;
+};
+
+struct PngParts {
+    const DrawingSurface* surface;
+    int count;
+    PngPart part[kMaxWorkers];
+};
+
+void CompressPart(int worker, void* context)
+{
+    PngParts& parts = *static_cast<PngParts*>(context);
+    PngPart& part = parts.part[worker];
+    const DrawingSurface& surface = *parts.surface;
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+    uint8_t above[3 * kSurfaceWidth] = {};
+    constexpr int kPrimingRows = (kDeflateWindow + kPngRowBytes - 1) / kPngRowBytes;
+    uint8_t priming[kPrimingRows * kPngRowBytes];
+    const int firstPriming = std::max(part.firstRow - kPrimingRows, 0);
+    if (firstPriming > 0) FillRgbRow(surface, firstPriming - 1, false, above);
+    for (int y = firstPriming; y < part.firstRow; ++y)
+        FilteredRow(surface, y, above, priming + (y - firstPriming) * kPngRowBytes);
+    const int primed = (part.firstRow - firstPriming) * kPngRowBytes;
+    const int window = std::min(primed, kDeflateWindow);
+    bool ok = window == 0 || deflateSetDictionary(&stream, priming + primed - window, static_cast<uInt>(window)) == Z_OK;
+    // Room for every row stored as it is, and for the empty block that ends a part on a byte boundary.
+    const uLong rows = static_cast<uLong>(part.lastRow - part.firstRow + 1);
+    const size_t room = deflateBound(&stream, rows * kPngRowBytes) + 64;
+    part.data.reset(new (std::nothrow) uint8_t[room]);
+    ok = ok && part.data != nullptr;
+    stream.next_out = part.data.get();
+    stream.avail_out = static_cast<uInt>(room);
+    part.adler = adler32(0, nullptr, 0);
+    const bool last = worker == parts.count - 1;
+    uint8_t row[kPngRowBytes];
+    for (int y = part.firstRow; ok && y <= part.lastRow; ++y) {
+        FilteredRow(surface, y, above, row);
+        part.adler = adler32(part.adler, row, kPngRowBytes);
+        stream.next_in = row;
+        stream.avail_in = kPngRowBytes;
+        const int flush = y < part.lastRow ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
+        const int result = deflate(&stream, flush);
+        ok = stream.avail_in == 0 && (result == Z_OK || (result == Z_STREAM_END && flush == Z_FINISH));
+    }
+    part.size = room - stream.avail_out;
+    part.done = ok;
+    deflateEnd(&stream);
+}
+
+// Rows shared out among the workers, at least a hundred a part: a part's own compressor costs its tables.
+bool CompressParts(const DrawingSurface& surface, PngParts* parts)
+{
+    parts->surface = &surface;
+    parts->count = std::clamp(kSurfaceHeight / 100, 1, WorkerCount());
+    for (int i = 0; i < parts->count; ++i) {
+        PngPart& part = parts->part[i];
+        part.firstRow = kSurfaceHeight * i / parts->count;
+        part.lastRow = kSurfaceHeight * (i + 1) / parts->count - 1;
+        part.done = false;
+    }
+    RunOnWorkers(parts->count, CompressPart, parts);
+    for (int i = 0; i < parts->count; ++i)
+        if (!parts->part[i].done) return false;
+    return true;
+}
+
+void PutBigEndian(uint8_t* at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (24 - 8 * i));
+}
+
+// The header, the image data as one IDAT chunk and the end. libpng reports errors by longjmp: nothing here
+// may need a destructor.
+bool WritePngChunks(const PngParts& parts, FILE* file, WriteFailure* failure)
+{
     PngSink sink{file, failure};
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, PngFail, PngWarning);
     if (png == nullptr) return false;
@@ -120,7 +222,6 @@ bool EncodePng(const void* content, FILE* file, WriteFailure* failure)
         png_destroy_write_struct(&png, nullptr);
         return false;
     }
-    uint8_t row[kSurfaceWidth * 3];
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         return false;
@@ -128,17 +229,36 @@ bool EncodePng(const void* content, FILE* file, WriteFailure* failure)
     png_set_write_fn(png, &sink, PngWrite, PngFlush);
     png_set_IHDR(png, info, kSurfaceWidth, kSurfaceHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    // A drawing is mostly columns of one colour, which the Up filter turns into zeros: one filter instead of
-    // trying all five on every row, and the file stays as small.
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     png_write_info(png, info);
-    for (int y = 0; y < kSurfaceHeight; ++y) {
-        FillRgbRow(surface, y, false, row);
-        png_write_row(png, row);
+    // The zlib header of a 32 KiB window at the default level, the parts, and the Adler-32 of all the rows.
+    const uint8_t header[2] = {0x78, 0x9C};
+    uLong adler = parts.part[0].adler;
+    size_t length = sizeof header + 4;
+    for (int i = 0; i < parts.count; ++i) {
+        const PngPart& part = parts.part[i];
+        length += part.size;
+        if (i > 0) adler = adler32_combine(adler, part.adler, static_cast<z_off_t>(part.lastRow - part.firstRow + 1) * kPngRowBytes);
     }
-    png_write_end(png, nullptr);
+    uint8_t trailer[4];
+    PutBigEndian(trailer, static_cast<uint32_t>(adler));
+    png_write_chunk_start(png, reinterpret_cast<png_const_bytep>("IDAT"), static_cast<png_uint_32>(length));
+    png_write_chunk_data(png, header, sizeof header);
+    for (int i = 0; i < parts.count; ++i) png_write_chunk_data(png, parts.part[i].data.get(), parts.part[i].size);
+    png_write_chunk_data(png, trailer, sizeof trailer);
+    png_write_chunk_end(png);
+    png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
     png_destroy_write_struct(&png, &info);
     return true;
+}
+
+bool EncodePng(const void* content, FILE* file, WriteFailure* failure)
+{
+    PngParts parts;
+    if (!CompressParts(*static_cast<const DrawingSurface*>(content), &parts)) {
+        failure->code = ENOMEM;  // a compressor that cannot start or finish lacks memory
+        return false;
+    }
+    return WritePngChunks(parts, file, failure);
 }
 
 struct JpegErrors {

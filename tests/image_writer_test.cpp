@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "render/workers.h"
 #include "tests/file_support.h"
 
 namespace {
@@ -131,6 +132,30 @@ TEST_F(ImageWriterTest, WrittenImagesReadBackPixelForPixel)
     }
     umask(mask);
     EXPECT_EQ(Entries(folder).size(), 2u);
+}
+
+// The PNG's image data is compressed in parts side by side, one a worker: the file reads back the same, as
+// small as from one compressor, whatever the number of parts.
+TEST_F(ImageWriterTest, APngReadsBackTheSameWhateverTheWorkersCompressingIt)
+{
+    // A drawing-like picture: columns of a few colours, a band of noise across every part's first rows.
+    BuildPalette();
+    for (int y = 0; y < kSurfaceHeight; ++y)
+        for (int x = 0; x < kSurfaceWidth; ++x)
+            surface->pixels[y][x] = y % 200 < 3 ? static_cast<uint16_t>((y * kSurfaceWidth + x) * 40503u)
+                                                : ToRgb565(ShadingPalette[(x / 37 + y / 90) % 64]);
+    const int workers = WorkerCount();
+    size_t alone = 0;
+    for (const int threads : {1, 2, 3, 8}) {
+        SetWorkerCount(threads);
+        const std::string path = folder + "/parts" + std::to_string(threads) + ".png";
+        ASSERT_TRUE(WritePng(*surface, path, nullptr)) << threads;
+        EXPECT_TRUE(ReadPng(path) == Expected()) << threads;
+        const size_t size = ReadFile(path).size();
+        if (threads == 1) alone = size;
+        EXPECT_LE(size, alone + alone / 50) << threads;
+    }
+    SetWorkerCount(workers);
 }
 
 TEST_F(ImageWriterTest, AnExistingFileIsReplacedWhole)

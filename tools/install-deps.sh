@@ -1,5 +1,5 @@
 # Sourced by the build scripts: installs the Debian 12 packages Sivek builds with, when one is missing.
-packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libjpeg-dev
+packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev libjpeg-dev
   qt6-base-dev fonts-liberation xvfb xauth unrtf)
 # Qt's own French texts (file, font and input dialogs).
 packages+=(qt6-translations-l10n)
