@@ -16,7 +16,6 @@ void BeginPairedPasses(uint8_t outlineMode)
 {
     gPaired.outlineMode = gPaired.separate ? 0 : outlineMode;
     gPaired.viewsAlone = 0;
-    gPaired.anyPaired = false;
     gPaired.pairedViews = 0;
     std::fill(std::begin(gPaired.viewPaired), std::end(gPaired.viewPaired), false);
 }
@@ -32,8 +31,7 @@ void EndPairedPasses()
 {
     gPaired.active = false;
     std::fill(std::begin(gPaired.viewPaired), std::end(gPaired.viewPaired), false);
-    if (!gPaired.anyPaired) return;
-    gPaired.anyPaired = false;
+    if (gPaired.pairedViews == 0) return;
     for (int y = 0; y < kSurfaceHeight; ++y) {
         for (int word = 0; word < (kSurfaceWidth + 63) / 64; ++word) {
             uint64_t bits = gPaired.keptOutline[y][word];
@@ -46,8 +44,6 @@ void EndPairedPasses()
 
 bool PairingPossible(int view)
 {
-    gPaired.active = false;
-    gPaired.anyMoved = false;
     if (gPaired.outlineMode == 0) return false;
     // A view cut for the colour pass that the outline pass draws whole ("Dessin des formes en avant du plan de
     // coupe ?") cannot share its lines.
@@ -84,7 +80,6 @@ bool PrepareOutlineCodes(int view)
     }
     gPaired.anyMoved = anyMoved;
     gPaired.active = true;
-    gPaired.anyPaired = true;
     gPaired.viewPaired[view] = true;
     ++gPaired.pairedViews;
     return true;

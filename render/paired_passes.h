@@ -18,8 +18,7 @@ struct PairedPasses {
     bool anyMoved;        // ...and the outline pass moves some of its facets
     int viewsAlone;       // views of the colour pass that the outline pass must draw itself
     bool viewPaired[kViewSlots];
-    bool anyPaired;
-    int pairedViews;  // views of the last two-pass frame drawn with both passes at once
+    int pairedViews;  // views of the current or last two-pass frame drawn with both passes at once
     int32_t outlineTag[kFacetSlots];  // the outline pass's tags, by facet
     bool moved[kFacetSlots];          // the facets the outline pass moves nearer
     uint8_t outlineCode[kFacetSlots];
@@ -46,7 +45,8 @@ bool PairingPossible(int view);
 // The outline pass's codes and the facets it moves, from the kept tags (after the colour pass's own); false
 // when the two passes see different facets, which then draw the view apart.
 bool PrepareOutlineCodes(int view);
-// Whether the outline pass skips the view, drawn already with the colour pass.
+// Whether the outline pass skips the view, drawn already with the colour pass. Every view starts with it:
+// the view drawn before no longer pairs its passes.
 bool DrawnWithColourPass(int view);
 
 inline uint16_t PairedCode(int facet, uint8_t colourCode)

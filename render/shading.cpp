@@ -92,6 +92,16 @@ void ForEachShapeFacet(Visit visit)
     for (int m = 1; m <= s.ShapeCount; ++m)
         for (int f = s.ShapeFirstFacet[m]; f <= s.ShapeLastFacet[m]; ++f) visit(m, f);
 }
+
+// The shapes' facet tags rewritten by rewrite(tags), which works on them gathered in a table by facet.
+template <typename Rewrite>
+void RewriteShapeTags(Rewrite rewrite)
+{
+    Scene& s = gScene;
+    ForEachShapeFacet([&](int, int f) { gPaired.outlineTag[f] = s.FacetTable[f].Tag; });
+    rewrite(gPaired.outlineTag);
+    ForEachShapeFacet([&](int, int f) { s.FacetTable[f].Tag = gPaired.outlineTag[f]; });
+}
 }  // namespace
 
 void SurfaceColouring()
@@ -99,9 +109,7 @@ void SurfaceColouring()
     Scene& s = gScene;
     const uint8_t passMode = gView.displayMode;
     if (passMode == kModeFacets) {
-        ForEachShapeFacet([&](int, int f) { gPaired.outlineTag[f] = s.FacetTable[f].Tag; });
-        FacetIdentityTags(gPaired.outlineTag);
-        ForEachShapeFacet([&](int, int f) { s.FacetTable[f].Tag = gPaired.outlineTag[f]; });
+        RewriteShapeTags([](int32_t* tags) { FacetIdentityTags(tags); });
         return;
     }
     s.TagCounter = 0;
@@ -125,11 +133,8 @@ void FacetIdentityTags(int32_t* tags)
 
 void OutlinePreparation()
 {
-    Scene& s = gScene;
-    ForEachShapeFacet([&](int, int f) { gPaired.outlineTag[f] = s.FacetTable[f].Tag; });
-    OutlineTags(gPaired.outlineTag, gPaired.moved);
-    ForEachShapeFacet([&](int, int f) {
-        s.FacetTable[f].Tag = gPaired.outlineTag[f];
+    RewriteShapeTags([](int32_t* tags) { OutlineTags(tags, gPaired.moved); });
+    ForEachShapeFacet([](int, int f) {
         if (gPaired.moved[f]) MoveTowardsViewer(f);
     });
 }
