@@ -55,28 +55,30 @@ bool EncodeBmp(const void* content, FILE* file, WriteFailure* failure)
     constexpr uint32_t kHeaderSize = 14 + 40;
     constexpr uint32_t kRowSize = (kSurfaceWidth * 3 + 3) / 4 * 4;
     constexpr uint32_t kPixelsPerMetre = 3780;  // 96 dots per inch
-    uint8_t header[kHeaderSize] = {'B', 'M'};
-    PutLittleEndian(header + 2, kHeaderSize + kRowSize * kSurfaceHeight, 4);
-    PutLittleEndian(header + 10, kHeaderSize, 4);
-    PutLittleEndian(header + 14, 40, 4);
-    PutLittleEndian(header + 18, kSurfaceWidth, 4);
-    PutLittleEndian(header + 22, kSurfaceHeight, 4);  // positive: rows stored bottom-up
-    PutLittleEndian(header + 26, 1, 2);
-    PutLittleEndian(header + 28, 24, 2);
-    PutLittleEndian(header + 34, kRowSize * kSurfaceHeight, 4);
-    PutLittleEndian(header + 38, kPixelsPerMetre, 4);
-    PutLittleEndian(header + 42, kPixelsPerMetre, 4);
-    if (std::fwrite(header, 1, sizeof(header), file) != sizeof(header)) {
-        failure->code = errno;
-        return false;
-    }
-    uint8_t row[kRowSize] = {};
+    // Rows go out a few dozen at a time: a write call per row would cost more than converting it.
+    constexpr int kRowsPerWrite = 18;
+    uint8_t rows[kHeaderSize + kRowsPerWrite * kRowSize] = {'B', 'M'};
+    PutLittleEndian(rows + 2, kHeaderSize + kRowSize * kSurfaceHeight, 4);
+    PutLittleEndian(rows + 10, kHeaderSize, 4);
+    PutLittleEndian(rows + 14, 40, 4);
+    PutLittleEndian(rows + 18, kSurfaceWidth, 4);
+    PutLittleEndian(rows + 22, kSurfaceHeight, 4);  // positive: rows stored bottom-up
+    PutLittleEndian(rows + 26, 1, 2);
+    PutLittleEndian(rows + 28, 24, 2);
+    PutLittleEndian(rows + 34, kRowSize * kSurfaceHeight, 4);
+    PutLittleEndian(rows + 38, kPixelsPerMetre, 4);
+    PutLittleEndian(rows + 42, kPixelsPerMetre, 4);
+    std::setvbuf(file, nullptr, _IONBF, 0);  // the rows go out whole, not split by the stream's buffer
+    size_t filled = kHeaderSize;
     for (int y = kSurfaceHeight - 1; y >= 0; --y) {
-        FillRgbRow(surface, y, true, row);
-        if (std::fwrite(row, 1, kRowSize, file) != kRowSize) {
+        FillRgbRow(surface, y, true, rows + filled);
+        filled += kRowSize;
+        if (y > 0 && filled + kRowSize <= sizeof rows) continue;
+        if (std::fwrite(rows, 1, filled, file) != filled) {
             failure->code = errno;
             return false;
         }
+        filled = 0;
     }
     return true;
 }
