@@ -23,24 +23,44 @@
 #include "render/workers.h"
 
 namespace {
-// Pictures are mostly long runs of one colour, so a pixel like the one before it is not converted again.
+// Pictures are mostly long runs of one colour: a run's pixels are found four at a time and its bytes written
+// from a pattern of the colour repeated, not pixel by pixel.
 void FillRgbRow(const DrawingSurface& surface, int y, bool blueFirst, uint8_t* row)
 {
-    uint16_t previous = 0;
-    uint8_t first = 0, green = 0, last = 0;  // black, as pixel 0 is
-    for (int x = 0; x < kSurfaceWidth; ++x) {
-        const uint16_t pixel = surface.pixels[y][x];
-        if (pixel != previous) {
-            previous = pixel;
-            const uint32_t colour = FromRgb565(pixel);
-            const uint8_t red = colour & 0xFF, blue = (colour >> 16) & 0xFF;
-            first = blueFirst ? blue : red;
-            green = (colour >> 8) & 0xFF;
-            last = blueFirst ? red : blue;
+    const uint16_t* pixels = surface.pixels[y];
+    uint8_t* out = row;
+    int x = 0;
+    while (x < kSurfaceWidth) {
+        const uint16_t pixel = pixels[x];
+        const uint32_t colour = FromRgb565(pixel);
+        const uint8_t red = colour & 0xFF, green = (colour >> 8) & 0xFF, blue = (colour >> 16) & 0xFF;
+        const uint8_t first = blueFirst ? blue : red, last = blueFirst ? red : blue;
+        int end = x + 1;
+        if (end == kSurfaceWidth || pixels[end] != pixel) {
+            out[0] = first;
+            out[1] = green;
+            out[2] = last;
+            out += 3;
+            x = end;
+            continue;
         }
-        row[3 * x] = first;
-        row[3 * x + 1] = green;
-        row[3 * x + 2] = last;
+        const uint64_t four = 0x0001000100010001u * pixel;
+        for (uint64_t next; end + 4 <= kSurfaceWidth; end += 4) {
+            std::memcpy(&next, pixels + end, sizeof next);
+            if (next != four) break;
+        }
+        while (end < kSurfaceWidth && pixels[end] == pixel) ++end;
+        uint8_t pattern[24];
+        for (int i = 0; i < 24; i += 3) {
+            pattern[i] = first;
+            pattern[i + 1] = green;
+            pattern[i + 2] = last;
+        }
+        uint8_t* const stop = row + 3 * end;
+        for (; stop - out >= 24; out += 24) std::memcpy(out, pattern, 24);
+        std::memcpy(out, pattern, static_cast<size_t>(stop - out));
+        out = stop;
+        x = end;
     }
 }
 

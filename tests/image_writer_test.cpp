@@ -134,6 +134,22 @@ TEST_F(ImageWriterTest, WrittenImagesReadBackPixelForPixel)
     EXPECT_EQ(Entries(folder).size(), 2u);
 }
 
+// Drawings are mostly runs of one colour, which the writers convert a run at a time: runs of every length,
+// starting at every offset and ending at the row's end, read back pixel for pixel.
+TEST_F(ImageWriterTest, RunsOfEveryLengthReadBackPixelForPixel)
+{
+    for (int y = 0; y < kSurfaceHeight; ++y) {
+        int x = 0;
+        for (int run = 1 + y % 41, colour = y; x < kSurfaceWidth; run = run % 41 + 1, ++colour)
+            for (int i = 0; i < run && x < kSurfaceWidth; ++i) surface->pixels[y][x++] = static_cast<uint16_t>(colour * 40503u);
+    }
+    for (const Writer& writer : kWriters) {
+        const std::string path = folder + "/runs." + writer.name;
+        ASSERT_TRUE(writer.write(*surface, path, nullptr)) << writer.name;
+        EXPECT_TRUE(ReadImage(writer.name, path) == Expected()) << writer.name;
+    }
+}
+
 // The PNG's image data is compressed in parts side by side, one a worker: the file reads back the same, as
 // small as from one compressor, whatever the number of parts.
 TEST_F(ImageWriterTest, APngReadsBackTheSameWhateverTheWorkersCompressingIt)
