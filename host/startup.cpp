@@ -13,6 +13,7 @@
 #include "host/shell_state.h"
 #include "model/scene.h"
 #include "render/depth_buffer.h"
+#include "render/frame_lines.h"
 #include "render/paired_passes.h"
 #include "render/surface.h"
 #include "render/view.h"
@@ -49,9 +50,13 @@ void StartCore(Host* host)
     Zero(&gDepth);
     Zero(&gSurface);
     Zero(&gPaired);
-    // Every picture writes the whole surface: on a large page it is one fault instead of 470, each of which
-    // costs tens of microseconds on a virtual machine.
+    // Every picture writes the whole surface, and a run or a frame writes hundreds of pages scattered over a
+    // few large ones of the other records: a large page is one fault where small ones are hundreds, each of
+    // which costs tens of microseconds on a virtual machine.
     AdviseLargePages(&gSurface, sizeof gSurface);
+    AdviseLargePages(&gScene, sizeof gScene);
+    AdviseLargePages(&gPaired, sizeof gPaired);
+    AdviseFrameLinePages();
     gShell = ShellState{};
     ResetModel();
     RefillAxisTriad();

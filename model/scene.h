@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "host/large_pages.h"
 #include "model/geometry.h"
 
 inline constexpr int kFacetSlots = 32768;      // FacetTable: slot 0 is the AxisTriad
@@ -47,22 +48,10 @@ struct Facet {
     int32_t firstVertex;    // index of vertex 1 in Scene::vertexPool
 };
 
-struct Scene {
-    Facet FacetTable[kFacetSlots];
-    int FacetCount;
-    Point3 vertexPool[kVertexPoolCapacity];
-    int vertexPoolUsed;
-    Point3 VertexStaging[kStagingSize];
-    int TagCounter;
-
-    Point3 ProfilePoints[kProfileSlots];
-    int PointCount;
-    Point3 ProfileBackup[kProfileSlots];
-    int BackupCount;
-    int SegmentCount;
-    float CosTable[kMaxSegments + 1];  // elements 1..SegmentCount
-    float SinTable[kMaxSegments + 1];
-
+// On large pages: a run writes the start of the facet table and of the vertex pool, hundreds of small
+// pages scattered over a few large ones. The small tables come first, the vertex pool last, so that what a
+// run of a usual size touches lies on the first large page.
+struct alignas(kLargePageSize) Scene {
     int32_t ShapeFirstFacet[kShapeSlots];
     int32_t ShapeLastFacet[kShapeSlots];
     int32_t ShapeLine[kShapeSlots];
@@ -77,6 +66,21 @@ struct Scene {
     uint8_t CurrentPiece;
     uint8_t CurrentColour;
     uint8_t PieceColour[kPieceColourSlots];
+
+    Point3 ProfilePoints[kProfileSlots];
+    int PointCount;
+    Point3 ProfileBackup[kProfileSlots];
+    int BackupCount;
+    int SegmentCount;
+    float CosTable[kMaxSegments + 1];  // elements 1..SegmentCount
+    float SinTable[kMaxSegments + 1];
+
+    Point3 VertexStaging[kStagingSize];
+    int TagCounter;
+    int FacetCount;
+    Facet FacetTable[kFacetSlots];
+    int vertexPoolUsed;
+    Point3 vertexPool[kVertexPoolCapacity];
 };
 
 extern Scene gScene;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <new>
 
+#include "host/large_pages.h"
 #include "render/depth_buffer.h"
 #include "render/paired_passes.h"
 #include "render/shading.h"
@@ -29,7 +30,9 @@ constexpr int kMaxBands = (kMaxFrameLines + kBandLines - 1) / kBandLines;
 // picture's worth of them.
 constexpr int kRingCapacity = 4 * kMaxWorkers;
 
-struct FrameLines {
+// On large pages, the ring last: the bands a frame uses are one stretch at the start of it, the outline
+// pass's lines (when paired) right after the colour pass's.
+struct alignas(kLargePageSize) FrameLines {
     int firstLine;
     int lineCount;
     int bandCount;
@@ -37,11 +40,10 @@ struct FrameLines {
     std::atomic<int> nextBand;
     std::atomic<int> drawnBands;
     std::atomic<bool> bandReady[kMaxBands];
-    uint8_t colours[kRingCapacity * kBandLines][kPositionSlots];  // by ring line, then position index
-    uint8_t outlineColours[kRingCapacity * kBandLines][kPositionSlots];  // the outline pass's, when paired
     int32_t rangeLow[kMaxFrameLines];
     int32_t rangeHigh[kMaxFrameLines];
     int16_t lastEvaluated[kMaxFrameLines];  // the last position each line's sampling wrote
+    uint8_t colours[2 * kRingCapacity * kBandLines][kPositionSlots];  // by ring line, then position index
 };
 
 FrameLines gLines;
@@ -57,7 +59,7 @@ DepthBuffer& BufferOf(int worker) { return *gWorkerBuffers[worker]; }
 
 int RingLine(int line) { return (line / kBandLines) % gLines.ringBands * kBandLines + line % kBandLines; }
 uint8_t* ColoursOf(int line) { return gLines.colours[RingLine(line)]; }
-uint8_t* OutlineColoursOf(int line) { return gLines.outlineColours[RingLine(line)]; }
+uint8_t* OutlineColoursOf(int line) { return gLines.colours[gLines.ringBands * kBandLines + RingLine(line)]; }
 
 // Evaluates band `band` into its place in the ring. spansOf is the line whose span range the worker's
 // buffer holds.
@@ -181,3 +183,5 @@ void DrawFrameLines(int firstLine, int lastLine)
     for (int w = 0; w < workers; ++w)
         if (BufferOf(w).saturated) ReportSaturation();
 }
+
+void AdviseFrameLinePages() { AdviseLargePages(&gLines, sizeof gLines); }

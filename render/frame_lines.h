@@ -5,3 +5,5 @@
 
 // Lines firstLine..lastLine of the view whose facets are prepared (PrepareFacets, ShapeLineRanges).
 void DrawFrameLines(int firstLine, int lastLine);
+// Large pages for the frame's line tables; at start-up, before a frame touches them.
+void AdviseFrameLinePages();

@@ -11,7 +11,8 @@
 #include "render/surface.h"
 #include "render/view.h"
 
-struct PairedPasses {
+// On large pages, the per-vertex depths last: what a frame touches lies on the first one.
+struct alignas(kLargePageSize) PairedPasses {
     bool separate;        // draws the two passes one after the other, as they are defined
     uint8_t outlineMode;  // the outline pass's mode while the colour pass of a two-pass frame is drawn
     bool active;          // the view being drawn draws both passes
@@ -19,14 +20,14 @@ struct PairedPasses {
     int viewsAlone;       // views of the colour pass that the outline pass must draw itself
     bool viewPaired[kViewSlots];
     int pairedViews;  // views of the current or last two-pass frame drawn with both passes at once
+    uint8_t colourLine[kPositionSlots];  // the colour pass's line, kept from line to line as resultLine is
+    uint64_t keptOutline[kSurfaceHeight][(kSurfaceWidth + 63) / 64];
+    bool shapeMoved[kShapeSlots];
     int32_t outlineTag[kFacetSlots];  // the outline pass's tags, by facet
     bool moved[kFacetSlots];          // the facets the outline pass moves nearer
     uint8_t outlineCode[kFacetSlots];
     int32_t movedSlope[kFacetSlots];
-    bool shapeMoved[kShapeSlots];
     int32_t movedDepth[kVertexPoolCapacity];  // by vertex slot: a moved facet's integer depths for the outline pass
-    uint8_t colourLine[kPositionSlots];       // the colour pass's line, kept from line to line as resultLine is
-    uint64_t keptOutline[kSurfaceHeight][(kSurfaceWidth + 63) / 64];
 };
 
 extern PairedPasses gPaired;
