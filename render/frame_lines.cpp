@@ -46,7 +46,7 @@ struct alignas(kLargePageSize) FrameLines {
     uint8_t colours[2 * kRingCapacity * kBandLines][kPositionSlots];  // by ring line, then position index
 };
 
-FrameLines gLines;
+constinit FrameLines gLines{};  // no initializer may touch its pages before the large-page advice
 
 // The line buffers the workers evaluate in; gDepth holds the frame's fields and the lines being drawn. They
 // come zeroed from calloc, whose fresh pages cost nothing until a line touches them.
