@@ -9,7 +9,6 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <new>
 
 #include "host/large_pages.h"
@@ -49,11 +48,9 @@ struct alignas(kLargePageSize) FrameLines {
 constinit FrameLines gLines{};  // no initializer may touch its pages before the large-page advice
 
 // The line buffers the workers evaluate in; gDepth holds the frame's fields and the lines being drawn. They
-// come zeroed from calloc, whose fresh pages cost nothing until a line touches them.
-struct FreeBuffer {
-    void operator()(DepthBuffer* buffer) const { std::free(buffer); }
-};
-std::unique_ptr<DepthBuffer, FreeBuffer> gWorkerBuffers[kMaxWorkers];
+// come zeroed from calloc, whose fresh pages cost nothing until a line touches them, and are kept for the
+// process: the system takes them back at its end faster than a free each would.
+DepthBuffer* gWorkerBuffers[kMaxWorkers];
 
 DepthBuffer& BufferOf(int worker) { return *gWorkerBuffers[worker]; }
 
@@ -173,9 +170,9 @@ void DrawFrameLines(int firstLine, int lastLine)
     const int workers = std::min(WorkerCount(), std::max(lines.bandCount, 1));
     lines.ringBands = 4 * workers;
     for (int w = 0; w < workers; ++w) {
-        if (!gWorkerBuffers[w]) {
-            gWorkerBuffers[w].reset(static_cast<DepthBuffer*>(std::calloc(1, sizeof(DepthBuffer))));
-            if (!gWorkerBuffers[w]) throw std::bad_alloc();  // as any other allocation of the program
+        if (gWorkerBuffers[w] == nullptr) {
+            gWorkerBuffers[w] = static_cast<DepthBuffer*>(std::calloc(1, sizeof(DepthBuffer)));
+            if (gWorkerBuffers[w] == nullptr) throw std::bad_alloc();  // as any other allocation of the program
         }
         BufferOf(w).saturated = false;
     }

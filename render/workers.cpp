@@ -1,5 +1,6 @@
 // The pool of worker threads: started on the first frame that wants more than one thread, told of each job
-// through one condition variable, and joined when the process ends.
+// through one condition variable, and kept until the process ends, which ends them: joining them at the end
+// would only cost each a wake-up.
 #include "render/workers.h"
 
 #include <algorithm>
@@ -20,16 +21,6 @@ int ConfiguredCount()
 
 class WorkerPool {
 public:
-    ~WorkerPool()
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stopping_ = true;
-        }
-        wake_.notify_all();
-        for (std::thread& thread : threads_) thread.join();
-    }
-
     void Run(int count, void (*task)(int, void*), void* context)
     {
         Start(count - 1);
@@ -61,8 +52,7 @@ private:
         unsigned long seen = 0;
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
-            wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
-            if (stopping_) return;
+            wake_.wait(lock, [&] { return generation_ != seen; });
             seen = generation_;
             if (worker > wanted_) continue;
             void (*task)(int, void*) = task_;
@@ -83,10 +73,9 @@ private:
     int wanted_ = 0;
     int unfinished_ = 0;
     unsigned long generation_ = 0;
-    bool stopping_ = false;
 };
 
-WorkerPool gPool;
+WorkerPool& gPool = *new WorkerPool;  // never destroyed: its threads may still wait on it at the end
 int gCount = 0;  // 0: not chosen yet
 }  // namespace
 
