@@ -75,9 +75,14 @@ bool EncodeBmp(const void* content, FILE* file, WriteFailure* failure)
     constexpr uint32_t kHeaderSize = 14 + 40;
     constexpr uint32_t kRowSize = (kSurfaceWidth * 3 + 3) / 4 * 4;
     constexpr uint32_t kPixelsPerMetre = 3780;  // 96 dots per inch
-    // Rows go out a few dozen at a time: a write call per row would cost more than converting it.
-    constexpr int kRowsPerWrite = 18;
-    uint8_t rows[kHeaderSize + kRowsPerWrite * kRowSize] = {'B', 'M'};
+    // Rows go out as many at a time as the picture's large page has room for: a write call per row would
+    // cost more than converting it.
+    uint8_t* const rows = surface.fileRows;
+    constexpr size_t kRowsBytes = sizeof surface.fileRows;
+    static_assert(kRowsBytes >= kHeaderSize + kRowSize && kRowSize == 3 * kSurfaceWidth);  // rows need no padding
+    std::memset(rows, 0, kHeaderSize);
+    rows[0] = 'B';
+    rows[1] = 'M';
     PutLittleEndian(rows + 2, kHeaderSize + kRowSize * kSurfaceHeight, 4);
     PutLittleEndian(rows + 10, kHeaderSize, 4);
     PutLittleEndian(rows + 14, 40, 4);
@@ -93,7 +98,7 @@ bool EncodeBmp(const void* content, FILE* file, WriteFailure* failure)
     for (int y = kSurfaceHeight - 1; y >= 0; --y) {
         FillRgbRow(surface, y, true, rows + filled);
         filled += kRowSize;
-        if (y > 0 && filled + kRowSize <= sizeof rows) continue;
+        if (y > 0 && filled + kRowSize <= kRowsBytes) continue;
         if (std::fwrite(rows, 1, filled, file) != filled) {
             failure->code = errno;
             return false;
