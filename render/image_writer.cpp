@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csetjmp>
@@ -156,9 +157,10 @@ void FilteredRow(const DrawingSurface& surface, int y, uint8_t* above, uint8_t* 
     std::memcpy(above, raw, sizeof raw);
 }
 
-// The image data is one zlib stream cut into parts compressed side by side, one a worker: each part is a
-// run of deflate blocks ending on a byte boundary (the last one final), its window primed with the rows
-// before it, so that the parts joined are the stream one compressor would have made, nearly as small.
+// The image data is one zlib stream cut into parts compressed side by side, one a worker, each by the thread
+// that claims it: each part is a run of deflate blocks ending on a byte boundary (the last one final), its
+// window primed with the rows before it, so that the parts joined are the stream one compressor would have
+// made, nearly as small.
 struct PngPart {
     int firstRow;
     int lastRow;
@@ -172,12 +174,12 @@ struct PngParts {
     const DrawingSurface* surface;
     int count;
     PngPart part[kMaxWorkers];
+    std::atomic<int> next;  // the next part a thread may claim
 };
 
-void CompressPart(int worker, void* context)
+void CompressPart(PngParts& parts, int index)
 {
-    PngParts& parts = *static_cast<PngParts*>(context);
-    PngPart& part = parts.part[worker];
+    PngPart& part = parts.part[index];
     const DrawingSurface& surface = *parts.surface;
     z_stream stream{};
     if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
@@ -199,7 +201,7 @@ void CompressPart(int worker, void* context)
     stream.next_out = part.data.get();
     stream.avail_out = static_cast<uInt>(room);
     part.adler = adler32(0, nullptr, 0);
-    const bool last = worker == parts.count - 1;
+    const bool last = index == parts.count - 1;
     uint8_t row[kPngRowBytes];
     for (int y = part.firstRow; ok && y <= part.lastRow; ++y) {
         FilteredRow(surface, y, above, row);
@@ -215,6 +217,14 @@ void CompressPart(int worker, void* context)
     deflateEnd(&stream);
 }
 
+// Each thread compresses the parts it claims, as it comes.
+void CompressClaimedParts(int, void* context)
+{
+    PngParts& parts = *static_cast<PngParts*>(context);
+    for (int i = parts.next.fetch_add(1, std::memory_order_relaxed); i < parts.count; i = parts.next.fetch_add(1, std::memory_order_relaxed))
+        CompressPart(parts, i);
+}
+
 // Rows shared out among the workers, at least a hundred a part: a part's own compressor costs its tables.
 bool CompressParts(const DrawingSurface& surface, PngParts* parts)
 {
@@ -226,7 +236,8 @@ bool CompressParts(const DrawingSurface& surface, PngParts* parts)
         part.lastRow = kSurfaceHeight * (i + 1) / parts->count - 1;
         part.done = false;
     }
-    RunOnWorkers(parts->count, CompressPart, parts);
+    parts->next.store(0, std::memory_order_relaxed);
+    RunOnWorkers(parts->count, CompressClaimedParts, parts);
     for (int i = 0; i < parts->count; ++i)
         if (!parts->part[i].done) return false;
     return true;

@@ -4,6 +4,7 @@
 #include "render/workers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
@@ -29,13 +30,15 @@ public:
             task_ = task;
             context_ = context;
             wanted_ = count - 1;
-            unfinished_ = count - 1;
+            open_ = true;
             ++generation_;
         }
         wake_.notify_all();
         task(0, context);
+        // The work is done: a worker that wakes from now on leaves the job alone, and the ones at it finish.
         std::unique_lock<std::mutex> lock(mutex_);
-        done_.wait(lock, [this] { return unfinished_ == 0; });
+        open_ = false;
+        done_.wait(lock, [this] { return working_ == 0; });
     }
 
 private:
@@ -54,13 +57,14 @@ private:
         for (;;) {
             wake_.wait(lock, [&] { return generation_ != seen; });
             seen = generation_;
-            if (worker > wanted_) continue;
+            if (worker > wanted_ || !open_) continue;
             void (*task)(int, void*) = task_;
             void* context = context_;
+            ++working_;
             lock.unlock();
             task(worker, context);
             lock.lock();
-            if (--unfinished_ == 0) done_.notify_one();
+            if (--working_ == 0 && !open_) done_.notify_one();
         }
     }
 
@@ -71,7 +75,8 @@ private:
     void (*task_)(int, void*) = nullptr;
     void* context_ = nullptr;
     int wanted_ = 0;
-    int unfinished_ = 0;
+    bool open_ = false;  // the calling thread is still at the job
+    int working_ = 0;    // workers at the job
     unsigned long generation_ = 0;
 };
 
@@ -98,19 +103,26 @@ void RunOnWorkers(int count, void (*task)(int, void*), void* context)
 }
 
 namespace {
+// Stretches are claimed one after the other by whichever thread comes, a few a worker: a worker that starts
+// late, or shares a processor with another, leaves its share to the others instead of holding them up.
+constexpr int kStretchesPerWorker = 4;
+
 struct Stretches {
     int count;
-    int workers;
+    int stretches;
     void (*body)(int, int, void*);
     void* context;
+    std::atomic<int> next;
 };
 
-void RunStretch(int worker, void* context)
+void RunStretches(int, void* context)
 {
-    const Stretches& s = *static_cast<const Stretches*>(context);
-    const int first = 1 + static_cast<int>(int64_t{s.count} * worker / s.workers);
-    const int last = static_cast<int>(int64_t{s.count} * (worker + 1) / s.workers);
-    if (first <= last) s.body(first, last, s.context);
+    Stretches& s = *static_cast<Stretches*>(context);
+    for (int k = s.next.fetch_add(1, std::memory_order_relaxed); k < s.stretches; k = s.next.fetch_add(1, std::memory_order_relaxed)) {
+        const int first = 1 + static_cast<int>(int64_t{s.count} * k / s.stretches);
+        const int last = static_cast<int>(int64_t{s.count} * (k + 1) / s.stretches);
+        if (first <= last) s.body(first, last, s.context);
+    }
 }
 }  // namespace
 
@@ -121,6 +133,6 @@ void RunOnStretches(int count, int minimumPerWorker, void (*body)(int first, int
         if (count >= 1) body(1, count, context);
         return;
     }
-    Stretches stretches{count, workers, body, context};
-    RunOnWorkers(workers, RunStretch, &stretches);
+    Stretches stretches{count, kStretchesPerWorker * workers, body, context, {0}};
+    RunOnWorkers(workers, RunStretches, &stretches);
 }

@@ -24,8 +24,8 @@ cmake --build build/sanitize -j"$jobs"
 ctest --test-dir build/sanitize --output-on-failure -j"$jobs"
 shuffled build/sanitize
 
-# The drawing threads under ThreadSanitizer: the core and the picture tests, three workers a frame; the long
-# every-example comparison is left to the two builds above.
+# The drawing threads under ThreadSanitizer: the core, the picture tests and the image writers, three workers a
+# frame; the long every-example comparison is left to the two builds above.
 cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSIVEK_THREAD_SANITIZE=ON -DSIVEK_WERROR=ON
 cmake --build build/tsan -j"$jobs"
 SIVEK_THREADS=3 ctest --test-dir build/tsan --output-on-failure -j"$jobs" -E EveryExample
