@@ -147,14 +147,17 @@ void PngFlush(png_structp png)
 constexpr int kPngRowBytes = 1 + 3 * kSurfaceWidth;
 constexpr int kDeflateWindow = 32768;
 
-// Row y filtered into out; above holds row y - 1 unfiltered (zeros above the first) and takes row y.
-void FilteredRow(const DrawingSurface& surface, int y, uint8_t* above, uint8_t* out)
+// Row y filtered into out; above holds row y - 1 unfiltered (zeros above the first) and takes row y. Whether
+// the row repeats the one above, its filtered bytes all zero.
+bool FilteredRow(const DrawingSurface& surface, int y, uint8_t* above, uint8_t* out)
 {
     uint8_t raw[3 * kSurfaceWidth];
     FillRgbRow(surface, y, false, raw);
     out[0] = PNG_FILTER_VALUE_UP;
+    const bool repeats = std::memcmp(raw, above, sizeof raw) == 0;
     for (int i = 0; i < 3 * kSurfaceWidth; ++i) out[1 + i] = static_cast<uint8_t>(raw[i] - above[i]);
     std::memcpy(above, raw, sizeof raw);
+    return repeats;
 }
 
 // The image data is one zlib stream cut into parts compressed side by side, one a worker, each by the thread
@@ -193,9 +196,10 @@ void CompressPart(PngParts& parts, int index)
     const int primed = (part.firstRow - firstPriming) * kPngRowBytes;
     const int window = std::min(primed, kDeflateWindow);
     bool ok = window == 0 || deflateSetDictionary(&stream, priming + primed - window, static_cast<uInt>(window)) == Z_OK;
-    // Room for every row stored as it is, and for the empty block that ends a part on a byte boundary.
+    // Room for every row stored as it is, for a block end at each change of strategy, and for the empty block
+    // that ends a part on a byte boundary.
     const uLong rows = static_cast<uLong>(part.lastRow - part.firstRow + 1);
-    const size_t room = deflateBound(&stream, rows * kPngRowBytes) + 64;
+    const size_t room = deflateBound(&stream, rows * kPngRowBytes) + 8 * rows + 64;
     part.data.reset(new (std::nothrow) uint8_t[room]);
     ok = ok && part.data != nullptr;
     stream.next_out = part.data.get();
@@ -203,8 +207,15 @@ void CompressPart(PngParts& parts, int index)
     part.adler = adler32(0, nullptr, 0);
     const bool last = index == parts.count - 1;
     uint8_t row[kPngRowBytes];
+    // A row that repeats the one above filters to zeros, which run-length matching compresses as well as the
+    // full search, several times faster; the other rows get the full search.
+    int strategy = Z_DEFAULT_STRATEGY;
     for (int y = part.firstRow; ok && y <= part.lastRow; ++y) {
-        FilteredRow(surface, y, above, row);
+        const int wanted = FilteredRow(surface, y, above, row) ? Z_RLE : Z_DEFAULT_STRATEGY;
+        if (wanted != strategy) {
+            strategy = wanted;
+            ok = deflateParams(&stream, Z_DEFAULT_COMPRESSION, strategy) == Z_OK;
+        }
         part.adler = adler32(part.adler, row, kPngRowBytes);
         stream.next_in = row;
         stream.avail_in = kPngRowBytes;

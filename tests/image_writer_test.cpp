@@ -150,6 +150,21 @@ TEST_F(ImageWriterTest, RunsOfEveryLengthReadBackPixelForPixel)
     }
 }
 
+// A PNG row that repeats the one above is compressed another way than a new one: rows of noise each followed
+// by a copy, so that the way changes at every row, read back pixel for pixel.
+TEST_F(ImageWriterTest, APngOfNewAndRepeatedRowsInTurnReadsBack)
+{
+    for (int y = 1; y < kSurfaceHeight; y += 2) std::memcpy(surface->pixels[y], surface->pixels[y - 1], sizeof surface->pixels[y]);
+    const int workers = WorkerCount();
+    for (const int threads : {1, 3}) {
+        SetWorkerCount(threads);
+        const std::string path = folder + "/turns" + std::to_string(threads) + ".png";
+        EXPECT_TRUE(WritePng(*surface, path, nullptr)) << threads;
+        EXPECT_TRUE(ReadPng(path) == Expected()) << threads;
+    }
+    SetWorkerCount(workers);
+}
+
 // The PNG's image data is compressed in parts side by side, one a worker: the file reads back the same, as
 // small as from one compressor, whatever the number of parts.
 TEST_F(ImageWriterTest, APngReadsBackTheSameWhateverTheWorkersCompressingIt)
