@@ -21,6 +21,7 @@
 #include <new>
 
 #include "host/replacing_file.h"
+#include "host/large_pages.h"
 #include "render/workers.h"
 
 namespace {
@@ -173,10 +174,45 @@ struct PngPart {
     bool done;
 };
 
+// The parts' compressors take their tables from arenas on large pages: a compressor's quarter of a megabyte
+// would otherwise be some sixty fresh small pages, each a fault. A part's compressor asking for more than its
+// arena holds gets it from the heap.
+constexpr int kMaxPngParts = kSurfaceHeight / 100;
+constexpr size_t kCompressorArenaBytes = 320 * 1024;
+
+struct alignas(kLargePageSize) CompressorArenas {
+    alignas(16) uint8_t bytes[kMaxPngParts][kCompressorArenaBytes];
+};
+CompressorArenas gCompressorArenas;
+
+struct Arena {
+    uint8_t* start;
+    size_t used;
+};
+
+voidpf ArenaAllocate(voidpf opaque, uInt items, uInt size)
+{
+    Arena& arena = *static_cast<Arena*>(opaque);
+    const size_t bytes = (size_t{items} * size + 15) / 16 * 16;
+    if (bytes <= kCompressorArenaBytes - arena.used) {
+        uint8_t* const block = arena.start + arena.used;
+        arena.used += bytes;
+        return block;
+    }
+    return std::malloc(size_t{items} * size);
+}
+
+void ArenaFree(voidpf opaque, voidpf address)
+{
+    const Arena& arena = *static_cast<const Arena*>(opaque);
+    const auto* block = static_cast<const uint8_t*>(address);
+    if (block < arena.start || block >= arena.start + kCompressorArenaBytes) std::free(address);
+}
+
 struct PngParts {
     const DrawingSurface* surface;
     int count;
-    PngPart part[kMaxWorkers];
+    PngPart part[kMaxPngParts];
     std::atomic<int> next;  // the next part a thread may claim
 };
 
@@ -184,7 +220,11 @@ void CompressPart(PngParts& parts, int index)
 {
     PngPart& part = parts.part[index];
     const DrawingSurface& surface = *parts.surface;
+    Arena arena{gCompressorArenas.bytes[index], 0};
     z_stream stream{};
+    stream.zalloc = ArenaAllocate;
+    stream.zfree = ArenaFree;
+    stream.opaque = &arena;
     if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
     uint8_t above[3 * kSurfaceWidth] = {};
     constexpr int kPrimingRows = (kDeflateWindow + kPngRowBytes - 1) / kPngRowBytes;
@@ -240,7 +280,7 @@ void CompressClaimedParts(int, void* context)
 bool CompressParts(const DrawingSurface& surface, PngParts* parts)
 {
     parts->surface = &surface;
-    parts->count = std::clamp(kSurfaceHeight / 100, 1, WorkerCount());
+    parts->count = std::clamp(kMaxPngParts, 1, WorkerCount());
     for (int i = 0; i < parts->count; ++i) {
         PngPart& part = parts->part[i];
         part.firstRow = kSurfaceHeight * i / parts->count;
@@ -376,3 +416,5 @@ bool WriteJpeg(const DrawingSurface& surface, const std::string& path, std::stri
 {
     return WriteFileReplacing(path, EncodeJpeg, &surface, error);
 }
+
+void AdviseImageWriterPages() { AdviseLargePages(&gCompressorArenas, sizeof gCompressorArenas); }

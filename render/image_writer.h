@@ -11,3 +11,5 @@
 bool WriteBmp(const DrawingSurface& surface, const std::string& path, std::string* error);
 bool WritePng(const DrawingSurface& surface, const std::string& path, std::string* error);
 bool WriteJpeg(const DrawingSurface& surface, const std::string& path, std::string* error);
+// Large pages for the PNG compressors' tables; at start-up, before an image is written.
+void AdviseImageWriterPages();
