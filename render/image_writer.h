@@ -1,6 +1,7 @@
 // Writing the drawing surface to image files: 24-bit BMP, 8-bit RGB PNG and baseline JPEG at quality 90.
 // Each writer builds the file under a temporary name beside the target and renames it into place, so a
-// failed write leaves no truncated image behind and an earlier file with the same name intact.
+// failed write leaves no truncated image behind and an earlier file with the same name intact. One image is
+// written at a time: the BMP rows and the PNG compressors' tables have one place each.
 #pragma once
 
 #include <string>
