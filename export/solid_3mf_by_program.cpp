@@ -91,7 +91,8 @@ bool Write3mf(const std::string& path, const ExportResult& result, std::string* 
         return false;
     }
     // A parent that ignores SIGCHLD would have the writer reaped before its status could be read.
-    struct sigaction childSignal {}, previousChildSignal {};
+    struct sigaction childSignal {};
+    struct sigaction previousChildSignal {};
     childSignal.sa_handler = SIG_DFL;
     sigemptyset(&childSignal.sa_mask);
     sigaction(SIGCHLD, &childSignal, &previousChildSignal);
@@ -109,7 +110,8 @@ bool Write3mf(const std::string& path, const ExportResult& result, std::string* 
         sigaction(SIGCHLD, &previousChildSignal, nullptr);
         close(input[1]);
         close(messages[0]);
-        *error = failed + "le programme " + program + " ne peut être lancé (" + std::string(SystemErrorText(spawned)) + ")";
+        *error =
+            failed + "le programme " + program + " ne peut être lancé (" + std::string(SystemErrorText(spawned)) + ")";
         return false;
     }
     const bool sent = SendAll(input[1], BodiesToBytes(result));

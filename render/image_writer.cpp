@@ -4,9 +4,9 @@
 
 #include <jpeglib.h>
 #include <png.h>
-#include <zlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -20,8 +20,8 @@
 #include <memory>
 #include <new>
 
-#include "host/replacing_file.h"
 #include "host/large_pages.h"
+#include "host/replacing_file.h"
 #include "render/workers.h"
 
 namespace {
@@ -272,7 +272,8 @@ void CompressPart(PngParts& parts, int index)
 void CompressClaimedParts(int, void* context)
 {
     PngParts& parts = *static_cast<PngParts*>(context);
-    for (int i = parts.next.fetch_add(1, std::memory_order_relaxed); i < parts.count; i = parts.next.fetch_add(1, std::memory_order_relaxed))
+    for (int i = parts.next.fetch_add(1, std::memory_order_relaxed); i < parts.count;
+         i = parts.next.fetch_add(1, std::memory_order_relaxed))
         CompressPart(parts, i);
 }
 

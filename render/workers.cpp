@@ -118,7 +118,8 @@ struct Stretches {
 void RunStretches(int, void* context)
 {
     Stretches& s = *static_cast<Stretches*>(context);
-    for (int k = s.next.fetch_add(1, std::memory_order_relaxed); k < s.stretches; k = s.next.fetch_add(1, std::memory_order_relaxed)) {
+    for (int k = s.next.fetch_add(1, std::memory_order_relaxed); k < s.stretches;
+         k = s.next.fetch_add(1, std::memory_order_relaxed)) {
         const int first = 1 + static_cast<int>(int64_t{s.count} * k / s.stretches);
         const int last = static_cast<int>(int64_t{s.count} * (k + 1) / s.stretches);
         if (first <= last) s.body(first, last, s.context);

@@ -475,12 +475,15 @@ int RunProgram(const std::string& path, const std::vector<std::string>& argument
 TEST_F(ExportTest, TheCliProgramWrites3mfFiles)
 {
     const std::string script = base + ".txt", package = base + ".3mf";
-    WriteFile(script, "Piece(1,1); Par(10,10,10); Fusion;\nPiece(2,3); Cyl(4,12); Tx(30); Fusion; Par(2,2,20); Tx(29); Coupe;\n");
-    const ExportResult expected = Export({"Piece(1,1); Par(10,10,10); Fusion;",
-                                          "Piece(2,3); Cyl(4,12); Tx(30); Fusion; Par(2,2,20); Tx(29); Coupe;"});
+    WriteFile(
+        script,
+        "Piece(1,1); Par(10,10,10); Fusion;\nPiece(2,3); Cyl(4,12); Tx(30); Fusion; Par(2,2,20); Tx(29); Coupe;\n");
+    const ExportResult expected = Export(
+        {"Piece(1,1); Par(10,10,10); Fusion;", "Piece(2,3); Cyl(4,12); Tx(30); Fusion; Par(2,2,20); Tx(29); Coupe;"});
     for (const bool childSignalIgnored : {false, true}) {
         std::string errors;
-        ASSERT_EQ(RunProgram(SIVEK_CLI_PATH, {"export", script, "-o", package}, &errors, childSignalIgnored), 0) << errors;
+        ASSERT_EQ(RunProgram(SIVEK_CLI_PATH, {"export", script, "-o", package}, &errors, childSignalIgnored), 0)
+            << errors;
         const Read3mf read = ReadWithLib3mf(package);
         ASSERT_TRUE(read.read);
         EXPECT_EQ(read.warnings, 0u);
@@ -499,7 +502,8 @@ TEST_F(ExportTest, TheCliProgramWrites3mfFiles)
         ASSERT_EQ(chmod(lonely.c_str(), 0700), 0);
         std::string errors;
         EXPECT_EQ(RunProgram(lonely, {"export", script, "-o", package}, &errors), 2);
-        EXPECT_NE(errors.find("Impossible d'écrire le fichier " + package + " : le programme "), std::string::npos) << errors;
+        EXPECT_NE(errors.find("Impossible d'écrire le fichier " + package + " : le programme "), std::string::npos)
+            << errors;
         EXPECT_NE(errors.find("sivek-3mf ne peut être lancé"), std::string::npos) << errors;
         EXPECT_TRUE(ReadFile(package).empty());
         std::remove(lonely.c_str());

@@ -141,7 +141,8 @@ TEST_F(ImageWriterTest, RunsOfEveryLengthReadBackPixelForPixel)
     for (int y = 0; y < kSurfaceHeight; ++y) {
         int x = 0;
         for (int run = 1 + y % 41, colour = y; x < kSurfaceWidth; run = run % 41 + 1, ++colour)
-            for (int i = 0; i < run && x < kSurfaceWidth; ++i) surface->pixels[y][x++] = static_cast<uint16_t>(colour * 40503u);
+            for (int i = 0; i < run && x < kSurfaceWidth; ++i)
+                surface->pixels[y][x++] = static_cast<uint16_t>(colour * 40503u);
     }
     for (const Writer& writer : kWriters) {
         const std::string path = folder + "/runs." + writer.name;
@@ -154,7 +155,8 @@ TEST_F(ImageWriterTest, RunsOfEveryLengthReadBackPixelForPixel)
 // by a copy, so that the way changes at every row, read back pixel for pixel.
 TEST_F(ImageWriterTest, APngOfNewAndRepeatedRowsInTurnReadsBack)
 {
-    for (int y = 1; y < kSurfaceHeight; y += 2) std::memcpy(surface->pixels[y], surface->pixels[y - 1], sizeof surface->pixels[y]);
+    for (int y = 1; y < kSurfaceHeight; y += 2)
+        std::memcpy(surface->pixels[y], surface->pixels[y - 1], sizeof surface->pixels[y]);
     const int workers = WorkerCount();
     for (const int threads : {1, 3}) {
         SetWorkerCount(threads);

@@ -34,7 +34,8 @@ TEST_F(WorkersTest, EveryItemIsVisitedOnce)
             Visits visits{std::make_unique<std::atomic<int>[]>(count + 1)};
             RunOnStretches(count, 1, Visit, &visits);
             for (int i = 0; i <= count; ++i)
-                ASSERT_EQ(visits.count[i].load(), i == 0 ? 0 : 1) << threads << " threads, item " << i << " of " << count;
+                ASSERT_EQ(visits.count[i].load(), i == 0 ? 0 : 1)
+                    << threads << " threads, item " << i << " of " << count;
         }
 }
 
