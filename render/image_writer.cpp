@@ -75,13 +75,13 @@ bool EncodeBmp(const void* content, FILE* file, WriteFailure* failure)
 {
     const DrawingSurface& surface = *static_cast<const DrawingSurface*>(content);
     constexpr uint32_t kHeaderSize = 14 + 40;
-    constexpr uint32_t kRowSize = (kSurfaceWidth * 3 + 3) / 4 * 4;
+    constexpr uint32_t kRowSize = 3 * kSurfaceWidth;
     constexpr uint32_t kPixelsPerMetre = 3780;  // 96 dots per inch
     // Rows go out as many at a time as the picture's large page has room for: a write call per row would
     // cost more than converting it.
     uint8_t* const rows = surface.fileRows;
     constexpr size_t kRowsBytes = sizeof surface.fileRows;
-    static_assert(kRowsBytes >= kHeaderSize + kRowSize && kRowSize == 3 * kSurfaceWidth);  // rows need no padding
+    static_assert(kRowsBytes >= kHeaderSize + kRowSize && kRowSize % 4 == 0);  // rows need no padding
     std::memset(rows, 0, kHeaderSize);
     rows[0] = 'B';
     rows[1] = 'M';

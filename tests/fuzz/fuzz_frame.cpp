@@ -7,7 +7,6 @@
 #include <string>
 
 #include "host/headless_host.h"
-#include "host/startup.h"
 #include "model/geometry.h"
 #include "render/frame.h"
 #include "render/paired_passes.h"
@@ -54,9 +53,7 @@ void DrawFrame(HeadlessHost& host, const uint8_t* data, size_t size)
 // The two-pass modes draw both passes at once: the picture must be the one the passes give one after the other.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static HeadlessHost host;
-    static const bool started = (StartCore(&host), true);
-    (void)started;
+    HeadlessHost& host = StartedHost();
     if (size < kSettingsBytes) return 0;
     DrawFrame(host, data, size);
     const uint8_t mode = kDisplayModes[data[0] % kDisplayModeCount].displayMode;

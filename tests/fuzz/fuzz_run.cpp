@@ -3,15 +3,12 @@
 #include <cstdint>
 
 #include "host/headless_host.h"
-#include "host/startup.h"
 #include "script/runner.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static HeadlessHost host;
-    static const bool started = (StartCore(&host), true);
-    (void)started;
+    HeadlessHost& host = StartedHost();
     host.lines = InputLines(data, size, 5000);
     host.messages.clear();
     Relecture();

@@ -5,8 +5,17 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "host/startup.h"
 #include "model/scene.h"
 #include "script/runner.h"
+
+HeadlessHost& StartedHost()
+{
+    static HeadlessHost host;
+    static const bool started = (StartCore(&host), true);
+    (void)started;
+    return host;
+}
 
 std::vector<std::string> InputLines(const uint8_t* data, size_t size, size_t maxLines)
 {

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "host/headless_host.h"
-#include "host/startup.h"
 #include "model/geometry.h"
 #include "render/frame.h"
 #include "render/shading.h"
@@ -21,9 +20,7 @@ float Angle(uint8_t high, uint8_t low) { return ToRadians((high * 256 + low) * 7
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static HeadlessHost host;
-    static const bool started = (StartCore(&host), true);
-    (void)started;
+    HeadlessHost& host = StartedHost();
     if (size < kSettingsBytes) return 0;
     const uint8_t* b = data;
     ResetViewState();
