@@ -5,8 +5,6 @@
 #include <Model/COM/NMR_DLLInterfaces.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -442,10 +440,9 @@ TEST_F(ExportTest, CliWritesTheFileOrNothing)
     EXPECT_EQ(cli({"export", script, "-o", out, "--view", "0,0,0"}, &output, &errors), 2);
     std::remove(script.c_str());
 }
-// The program at path run with arguments, SIGCHLD ignored in it when asked (as a parent that ignores it
-// leaves it to its children); its exit status (-1 when it did not end normally), its standard error in *errors.
-int RunProgram(const std::string& path, const std::vector<std::string>& arguments, std::string* errors,
-               bool childSignalIgnored = false)
+// The program at path run with arguments; its exit status (-1 when it did not end normally), its standard
+// error in *errors.
+int RunProgram(const std::string& path, const std::vector<std::string>& arguments, std::string* errors)
 {
     const std::string errorFile = ::testing::TempDir() + "sivek_export_errors.txt";
     std::vector<const char*> argv = {path.c_str()};
@@ -457,7 +454,6 @@ int RunProgram(const std::string& path, const std::vector<std::string>& argument
     if (child == 0) {
         dup2(output, STDOUT_FILENO);
         dup2(error, STDERR_FILENO);
-        if (childSignalIgnored) signal(SIGCHLD, SIG_IGN);
         execv(path.c_str(), const_cast<char**>(argv.data()));
         _exit(127);
     }
@@ -470,44 +466,25 @@ int RunProgram(const std::string& path, const std::vector<std::string>& argument
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The program sivek-cli writes its 3MF files as the library does: every body read back whole by lib3mf, with
-// the volume the export computed; also when its parent left SIGCHLD ignored, as a child inherits it.
+// The program sivek-cli loads lib3mf when it writes a 3MF file: every body read back whole by lib3mf, with
+// the volume the export computed.
 TEST_F(ExportTest, TheCliProgramWrites3mfFiles)
 {
     const std::string script = base + ".txt", package = base + ".3mf";
-    WriteFile(
-        script,
-        "Piece(1,1); Par(10,10,10); Fusion;\nPiece(2,3); Cyl(4,12); Tx(30); Fusion; Par(2,2,20); Tx(29); Coupe;\n");
-    const ExportResult expected = Export(
-        {"Piece(1,1); Par(10,10,10); Fusion;", "Piece(2,3); Cyl(4,12); Tx(30); Fusion; Par(2,2,20); Tx(29); Coupe;"});
-    for (const bool childSignalIgnored : {false, true}) {
-        std::string errors;
-        ASSERT_EQ(RunProgram(SIVEK_CLI_PATH, {"export", script, "-o", package}, &errors, childSignalIgnored), 0)
-            << errors;
-        const Read3mf read = ReadWithLib3mf(package);
-        ASSERT_TRUE(read.read);
-        EXPECT_EQ(read.warnings, 0u);
-        ASSERT_EQ(read.objects.size(), expected.bodies.size());
-        for (size_t i = 0; i < read.objects.size(); ++i) {
-            EXPECT_EQ(read.objects[i].triangles.size(), expected.bodies[i].mesh.triangles.size());
-            EXPECT_NEAR(MeshVolume(read.objects[i]), expected.bodies[i].volume, 1e-6 * expected.bodies[i].volume);
-        }
-        std::remove(package.c_str());
+    WriteFile(script, "Piece(1,1); Par(10,10,10); Fusion;\nPiece(2,3); Cyl(4,12); Tx(30); Fusion; Par(2,2,20); Tx(29); Coupe;\n");
+    const ExportResult expected = Export({"Piece(1,1); Par(10,10,10); Fusion;",
+                                          "Piece(2,3); Cyl(4,12); Tx(30); Fusion; Par(2,2,20); Tx(29); Coupe;"});
+    std::string errors;
+    ASSERT_EQ(RunProgram(SIVEK_CLI_PATH, {"export", script, "-o", package}, &errors), 0) << errors;
+    const Read3mf read = ReadWithLib3mf(package);
+    ASSERT_TRUE(read.read);
+    EXPECT_EQ(read.warnings, 0u);
+    ASSERT_EQ(read.objects.size(), expected.bodies.size());
+    for (size_t i = 0; i < read.objects.size(); ++i) {
+        EXPECT_EQ(read.objects[i].triangles.size(), expected.bodies[i].mesh.triangles.size());
+        EXPECT_NEAR(MeshVolume(read.objects[i]), expected.bodies[i].volume, 1e-6 * expected.bodies[i].volume);
     }
-
-    // A sivek-cli without its writer program beside it says so, and writes nothing.
-    if (SIVEK_CLI_WRITES_3MF_BY_PROGRAM) {
-        const std::string lonely = base + "_cli";
-        WriteFile(lonely, ReadFile(SIVEK_CLI_PATH));
-        ASSERT_EQ(chmod(lonely.c_str(), 0700), 0);
-        std::string errors;
-        EXPECT_EQ(RunProgram(lonely, {"export", script, "-o", package}, &errors), 2);
-        EXPECT_NE(errors.find("Impossible d'écrire le fichier " + package + " : le programme "), std::string::npos)
-            << errors;
-        EXPECT_NE(errors.find("sivek-3mf ne peut être lancé"), std::string::npos) << errors;
-        EXPECT_TRUE(ReadFile(package).empty());
-        std::remove(lonely.c_str());
-    }
+    std::remove(package.c_str());
     std::remove(script.c_str());
 }
 }  // namespace
