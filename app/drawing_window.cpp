@@ -418,7 +418,11 @@ void TForm2::SpeedButton4Click()
 
 void TForm2::ScrollBar6Change()
 {
-    if (!gRun.scriptOk) return;
+    // The text changed since the last drawing: the script is drawn as it now stands.
+    if (!gRun.scriptOk) {
+        changementvue();
+        return;
+    }
     if (gView.solidMode) {
         SolidFrame();
     } else {

@@ -2,6 +2,7 @@
 #include "app/file_commands.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QScrollBar>
 #include <algorithm>
 #include <new>
@@ -55,6 +56,26 @@ void ShowFileInDrawingCaption(TForm1& form)
         form.DrawingWindow()->setWindowTitle(" Sivek  " + FileNamePart(PathText(gShell.currentFileName)));
 }
 
+// Writes the editor's text as RTF; on failure the error is shown and nothing changes.
+bool WriteScript(TForm1& form, const QString& written)
+{
+    std::string error;
+    bool saved = false;
+    try {
+        saved = SaveScriptFile(NativePath(written), WriteRtf(form.RichEdit1->ToRtf()), &error);
+    } catch (const std::bad_alloc&) {
+        error = "Mémoire insuffisante pour écrire le fichier " + NativePath(written);
+    }
+    if (!saved) {
+        form.Host().ShowError(error);
+        return false;
+    }
+    NoteRecentFile(written);
+    form.SetDocumentFile(written);
+    gShell.scriptModified = false;
+    return true;
+}
+
 void OpenScript(TForm1& form, const QString& path)
 {
     form.ResetDocument();
@@ -69,7 +90,10 @@ void OpenScript(TForm1& form, const QString& path)
     if (!LoadIntoEditor(form, path)) return;
     NoteRecentFile(path);
     QString name = path;
-    if (FileExtension(name).toUpper() == ".SUW") name = "sansnom";
+    const bool subject = FileExtension(name).toUpper() == ".SUW";
+    // A subject is never saved back under its own name.
+    form.SetDocumentFile(subject ? QString() : path);
+    if (subject) name = "sansnom";
     gShell.currentFileName = NativePath(ChangeFileExt(name, QString()));
     ShowFileInDrawingCaption(form);
     ClearImage();
@@ -122,8 +146,8 @@ bool AskSave(TForm1& form)
         case Answer::Cancel:
             return true;
         case Answer::Yes:
-            Enregistrersous1Click(form);
-            return false;
+            // A save cancelled or failed keeps the text: the pending action does not go on without it.
+            return !Enregistrer1Click(form);
         case Answer::No:
             return false;
     }
@@ -136,6 +160,10 @@ void Nouveau1Click(TForm1& form)
     form.RichEdit1->clear();
     if (form.DrawingWindow() != nullptr) form.DrawingWindow()->ResetHistoryButton();
     form.ResetDocument();
+    // A new script has no file yet: saving it asks for a name, and replaces no earlier file unasked.
+    gShell.currentFileName.clear();
+    form.SetDocumentFile(QString());
+    if (form.DrawingWindow() != nullptr) form.DrawingWindow()->setWindowTitle("Sivek");
     gShell.scriptModified = false;
     changementvue();
 }
@@ -154,27 +182,32 @@ void OpenRecentFile(TForm1& form, const QString& path)
     OpenScript(form, path);
 }
 
-void Enregistrersous1Click(TForm1& form)
+bool Enregistrer1Click(TForm1& form)
+{
+    if (form.DocumentFile().isEmpty()) return Enregistrersous1Click(form);
+    const QString written = form.DocumentFile();
+    if (!WriteScript(form, written)) return false;
+    form.setWindowTitle("Kesto  " + FileNamePart(written));
+    return true;
+}
+
+bool Enregistrersous1Click(TForm1& form)
 {
     QString path;
-    const QString proposed = FileNamePart(PathText(gShell.currentFileName));
-    if (!form.Host().ChooseFileToSave(&form, proposed, kSaveFilter, "cad", &path)) return;
+    QString written;
+    QString proposed = FileNamePart(PathText(gShell.currentFileName));
+    for (;;) {
+        if (!form.Host().ChooseFileToSave(&form, proposed, kSaveFilter, "cad", &path)) return false;
+        written = ChangeFileExt(path, ".CAD");
+        if (!QFileInfo::exists(written)) break;
+        const QString question = "Le fichier " + FileNamePart(written) + " existe déjà. Le remplacer ?";
+        if (form.Host().AskYesNo(question.toStdString())) break;
+        proposed = FileNamePart(path);
+    }
+    if (!WriteScript(form, written)) return false;
     gShell.currentFileName = NativePath(path);
-    const QString written = ChangeFileExt(path, ".CAD");
-    std::string error;
-    bool saved = false;
-    try {
-        saved = SaveScriptFile(NativePath(written), WriteRtf(form.RichEdit1->ToRtf()), &error);
-    } catch (const std::bad_alloc&) {
-        error = "Mémoire insuffisante pour écrire le fichier " + NativePath(written);
-    }
-    if (!saved) {
-        form.Host().ShowError(error);
-        return;
-    }
-    NoteRecentFile(written);
     form.setWindowTitle("Kesto  " + FileNamePart(path));
-    gShell.scriptModified = false;
+    return true;
 }
 
 void LoadCommandLineFile(TForm1& form, const QStringList& arguments)
@@ -183,6 +216,7 @@ void LoadCommandLineFile(TForm1& form, const QStringList& arguments)
     const QString path = ChangeFileExt(arguments.first(), ".CAD");
     gShell.currentFileName = NativePath(path);
     if (!LoadIntoEditor(form, path)) return;
+    form.SetDocumentFile(path);
     ShowFileInDrawingCaption(form);
     NoteRecentFile(path);
 }

@@ -1,5 +1,5 @@
-// Script files of the main window: "Nouveau", "Ouvrir...", "Enregistrer sous...", the question before a
-// modified script is abandoned, and the file named on the command line.
+// Script files of the main window: "Nouveau", "Ouvrir...", "Enregistrer", "Enregistrer sous...", the question
+// before a modified script is abandoned, and the file named on the command line.
 #pragma once
 
 #include <QString>
@@ -14,7 +14,10 @@ void Nouveau1Click(TForm1& form);
 void Ouvrir1Click(TForm1& form);
 // "Ouvrir..." without its dialog, for a file of the recent files' list.
 void OpenRecentFile(TForm1& form, const QString& path);
-void Enregistrersous1Click(TForm1& form);
+// Saves to the file being edited, or asks for a name when there is none; true once written.
+bool Enregistrer1Click(TForm1& form);
+// Asks for a name (and before replacing another file); true once written.
+bool Enregistrersous1Click(TForm1& form);
 // The first argument names the script to load, with its extension replaced by ".CAD".
 void LoadCommandLineFile(TForm1& form, const QStringList& arguments);
 

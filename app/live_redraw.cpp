@@ -3,7 +3,6 @@
 #include "app/live_redraw.h"
 
 #include <QAction>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
@@ -50,13 +49,9 @@ LiveRedraw::LiveRedraw(TForm1* form) : QObject(form), form_(form)
             if (!on) delay_.stop();
         });
     }
-    form->RichEdit1->installEventFilter(this);
-}
-
-bool LiveRedraw::eventFilter(QObject*, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress && item_ != nullptr && item_->isChecked()) delay_.start();
-    return false;
+    connect(form->RichEdit1, &ScriptEditor::ChangedByUser, this, [this] {
+        if (item_ != nullptr && item_->isChecked()) delay_.start();
+    });
 }
 
 void LiveRedraw::Redraw()

@@ -1,7 +1,7 @@
 // "Redessiner en tapant", a check item of the "Gestion" menu, off at start: while it is ticked, the script
-// runs and the drawing is redrawn 400 ms after the last key pressed in the editor. The caret, the selection
-// and the scroll position stay where the user left them, and the line being typed is neither rewritten nor
-// marked: its error shows in the hint lines only.
+// runs and the drawing is redrawn 400 ms after the last change of the text. The caret, the selection and the
+// scroll position stay where the user left them, the line being typed is not rewritten, and no line is
+// marked and no box opens: an error shows in the hint lines only, so no key typed meanwhile is lost.
 #pragma once
 
 #include <QObject>
@@ -19,9 +19,6 @@ public:
     explicit LiveRedraw(TForm1* form);
 
     QAction* Item() const { return item_; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Redraw();

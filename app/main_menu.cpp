@@ -32,7 +32,8 @@ void BuildFileMenu(TForm1* form, QMenuBar* bar)
     QMenu* menu = bar->addMenu("&Fichier");
     AddItem(menu, "Nouveau", QKeySequence("Ctrl+N"), [form] { Nouveau1Click(*form); });
     AddItem(menu, "Ouvrir...", QKeySequence("Ctrl+O"), [form] { Ouvrir1Click(*form); });
-    AddItem(menu, "Enregistrer sous...", QKeySequence("Ctrl+S"), [form] { Enregistrersous1Click(*form); });
+    AddItem(menu, "Enregistrer", QKeySequence("Ctrl+S"), [form] { Enregistrer1Click(*form); });
+    AddItem(menu, "Enregistrer sous...", QKeySequence("Ctrl+Shift+S"), [form] { Enregistrersous1Click(*form); });
     AddItem(menu, "Presse papier (écran)", {}, [] { Pressepapier1Click(); });
     AddItem(menu, "Sauver l'image (.Jpg)", {}, [form] { Sauverlimage1Click(*form); });
     AddItem(menu, "Exporter le solide (STL, 3MF)...", {}, [form] { ExporterLeSolideClick(*form); });

@@ -26,6 +26,7 @@
 #include "app/user_settings.h"
 #include "host/shell_state.h"
 #include "host/startup.h"
+#include "render/frame.h"
 #include "render/surface.h"
 #include "script/hints.h"
 #include "script/runner.h"
@@ -98,6 +99,8 @@ TForm1::TForm1(QtHost* host) : host_(host)
     BuildMainMenu(this);
     connect(RichEdit1, &ScriptEditor::LowerCaseLetterTyped, this, &TForm1::RichEdit1KeyPress);
     connect(RichEdit1, &ScriptEditor::KeyReleased, this, &TForm1::RichEdit1KeyUp);
+    connect(RichEdit1, &ScriptEditor::ChangedByUser, this, &TForm1::RichEdit1Changed);
+    connect(RichEdit1, &ScriptEditor::DrawRequested, this, &TForm1::DrawFromEditor);
     RichEdit1->setPlainText("RichEdit1");
     FormCreate();
 }
@@ -164,6 +167,22 @@ void TForm1::RichEdit1KeyUp()
     setWindowTitle(QString("Sivek %1,%2").arg(caret.column).arg(caret.line + 1));
     gShell.scriptModified = true;
     gRun.scriptOk = false;
+}
+
+void TForm1::RichEdit1Changed()
+{
+    // Whatever changed the text (a key, the menu, the mouse, a template): the document differs from its file.
+    gShell.scriptModified = true;
+}
+
+void TForm1::SetDocumentFile(const QString& path) { documentFile_ = path; }
+
+void TForm1::DrawFromEditor()
+{
+    if (drawingWindow_ == nullptr) return;
+    DrawSingleView();
+    // Brought forward without taking the keyboard: the user goes on typing.
+    drawingWindow_->raise();
 }
 
 void TForm1::TemplateClick(const TemplateItem& item)

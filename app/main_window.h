@@ -28,6 +28,12 @@ public:
     // Places and sizes both windows for the screen.
     void dessusdessous1Click();
 
+    // The file the editor's text was read from or last written to; empty for a new script or a subject.
+    const QString& DocumentFile() const { return documentFile_; }
+    void SetDocumentFile(const QString& path);
+    // F5 and Ctrl+Entrée in the editor: what "Dessin 1 vue" does, the drawing window brought forward.
+    void DrawFromEditor();
+
     void SetHintLines(const QString& upper, const QString& lower);
     void SetHintLinesRed();
 
@@ -59,8 +65,10 @@ private:
     void FormCreate();
     void RichEdit1KeyPress();
     void RichEdit1KeyUp();
+    void RichEdit1Changed();
 
     QtHost* host_;
     TForm2* drawingWindow_ = nullptr;
     TAboutBox* aboutBox_ = nullptr;
+    QString documentFile_;
 };

@@ -23,6 +23,24 @@ int CodePointsBefore(const QString& text, int utf16Offset)
     return count;
 }
 
+// Counts a change of the text made by the program, not the user, while it lasts.
+class ProgramChange {
+public:
+    explicit ProgramChange(int* depth) : depth_(depth) { ++*depth_; }
+    ~ProgramChange() { --*depth_; }
+    ProgramChange(const ProgramChange&) = delete;
+    ProgramChange& operator=(const ProgramChange&) = delete;
+
+private:
+    int* depth_;
+};
+
+bool IsDrawKey(const QKeyEvent& event)
+{
+    const bool enter = event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+    return event.key() == Qt::Key_F5 || (enter && (event.modifiers() & Qt::ControlModifier));
+}
+
 int Utf16OffsetOfCodePoint(const QString& text, int codePoints)
 {
     int i = 0;
@@ -47,6 +65,9 @@ ScriptEditor::ScriptEditor(QWidget* parent) : QTextEdit(parent)
     font.setPixelSize(Scaled(20));
     setFont(font);
     document()->setDefaultFont(font);
+    connect(document(), &QTextDocument::contentsChanged, this, [this] {
+        if (programChanges_ == 0) emit ChangedByUser();
+    });
 }
 
 int ScriptEditor::LineCount() const { return document()->blockCount(); }
@@ -63,6 +84,7 @@ QTextCharFormat ScriptEditor::PlainFormat() const
 
 void ScriptEditor::ReplaceLine(int index, const QString& text)
 {
+    const ProgramChange program(&programChanges_);
     const QTextBlock block = document()->findBlockByNumber(index);
     if (!block.isValid()) return;
     // Only what changed is replaced, so the rest of the line keeps its colours, and the new characters are
@@ -84,6 +106,7 @@ void ScriptEditor::ReplaceLine(int index, const QString& text)
 
 void ScriptEditor::AddLines(int count)
 {
+    const ProgramChange program(&programChanges_);
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     for (int i = 0; i < count; ++i) {
@@ -95,6 +118,7 @@ void ScriptEditor::AddLines(int count)
 
 void ScriptEditor::SetLines(const ScriptLines& lines)
 {
+    const ProgramChange program(&programChanges_);
     QString text;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (i > 0) text += QChar('\n');
@@ -157,6 +181,7 @@ void ScriptEditor::InsertTemplate(const TemplateItem& item)
 
 void ScriptEditor::ColourScript()
 {
+    const ProgramChange program(&programChanges_);
     const QString text = document()->toPlainText();
     std::vector<ColourSpan> spans;
     ColourSpans(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())),
@@ -183,6 +208,7 @@ void ScriptEditor::ColourScript()
 
 void ScriptEditor::ApplyFont(const QFont& font)
 {
+    const ProgramChange program(&programChanges_);
     document()->setDefaultFont(font);
     QTextCursor cursor(document());
     cursor.select(QTextCursor::Document);
@@ -214,6 +240,13 @@ RtfDocument ScriptEditor::ToRtf() const
 
 void ScriptEditor::keyPressEvent(QKeyEvent* event)
 {
+    // A command, not typing: neither its release nor that of its Ctrl marks the drawing stale.
+    if (IsDrawKey(*event)) {
+        keysDown_.remove(Qt::Key_Control);
+        event->accept();
+        emit DrawRequested();
+        return;
+    }
     keysDown_.insert(event->key());
     const QString typed = event->text();
     if (typed.size() == 1 && typed.at(0) >= QChar('a') && typed.at(0) <= QChar('z')) emit LowerCaseLetterTyped();

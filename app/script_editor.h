@@ -48,6 +48,11 @@ public:
 signals:
     void LowerCaseLetterTyped();
     void KeyReleased();
+    // The text changed by the user, by whatever means (keys, menu, mouse, template); the runs' rewrites,
+    // loading and colouring are not the user's.
+    void ChangedByUser();
+    // F5 or Ctrl+Entrée.
+    void DrawRequested();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -59,4 +64,5 @@ private:
     QTextCharFormat PlainFormat() const;
 
     QSet<int> keysDown_;  // keys pressed in the editor and not yet released
+    int programChanges_ = 0;  // above 0 while the program itself changes the text or its colours
 };

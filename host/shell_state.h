@@ -10,8 +10,8 @@ struct ShellState {
     bool scriptModified;
     int historyGroup;  // 0: no position; else a group 1..GroupCount
     uint32_t historyColour;  // text colour of the "Historique" button, 0x00BBGGRR
-    // A run started by typing ("Redessiner en tapant") leaves the line being typed as it stands: no cleaned
-    // rewrite, no error mark and no message box for it; its error shows in the hint lines only.
+    // A run started by typing ("Redessiner en tapant") leaves the line being typed as it stands (no cleaned
+    // rewrite), and marks no line and opens no box for any error: the error shows in the hint lines only.
     bool typingRun;
     int typingLine;
 };

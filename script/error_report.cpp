@@ -31,8 +31,9 @@ void ReportError(std::string_view message)
     run.scriptOk = false;
     Host& host = TheHost();
     const bool onALine = run.CurrentLine >= 0 && run.CurrentLine < host.LineCount();
-    // The checks after the last line (a group left without combination) concern the text being typed too.
-    const bool typing = IsTypingLine(run.CurrentLine) || (gShell.typingRun && !onALine);
+    // A run started by typing marks no line and opens no box, wherever the error is: a box would take the
+    // keyboard from the user, and a mark would change the text being typed.
+    const bool typing = gShell.typingRun;
     run.typingError = typing;
     std::string marked;
     if (onALine) {

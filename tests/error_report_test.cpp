@@ -29,7 +29,7 @@ TEST_F(ErrorReportTest, MarksTheFailingStatementAndShowsTheMessageInRed)
     EXPECT_EQ(gRun.markedLine, -1);
 }
 
-TEST_F(ErrorReportTest, ErrorOfTheLineBeingTypedShowsInTheHintsOnly)
+TEST_F(ErrorReportTest, ErrorOfARunStartedByTypingShowsInTheHintsOnly)
 {
     gShell.typingRun = true;
     gShell.typingLine = 1;
@@ -54,11 +54,12 @@ TEST_F(ErrorReportTest, ErrorOfTheLineBeingTypedShowsInTheHintsOnly)
     EXPECT_TRUE(host.hintRed);
     EXPECT_TRUE(Errors().empty());
 
-    // Another line's error is marked and shown as always.
+    // Another line's error too: a box would take the keyboard from the user, a mark would change the text.
     EXPECT_FALSE(Run({"Cyl(5,10);Fusion;", "Cyl(5, -1);", "Fusion;"}));
-    EXPECT_EQ(host.lines[1], ">>>>Cyl(5,-1);");
-    EXPECT_EQ(Errors(), std::vector<std::string>{"Rayon et Hauteur >0"});
-    EXPECT_EQ(gRun.markedLine, 1);
+    EXPECT_EQ(host.lines[1], "Cyl(5,-1);");  // cleaned, as every line not being typed
+    EXPECT_EQ(host.hintUpper, ">>>>Cyl(5,-1);");
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_EQ(gRun.markedLine, -1);
 
     // A correct text: the run restores the hints as always.
     EXPECT_TRUE(Run({"Cyl(5,10);Fusion;"}));

@@ -315,9 +315,13 @@ private slots:
         form.ScrollBar6->setValue(9);
         QVERIFY(app.Main().windowTitle().endsWith("U=90"));
 
-        gRun.scriptOk = false;  // as after a key in the editor: the slider does nothing
+        // Moved after the text was edited, the slider draws the script as it now stands.
+        app.SetLines({"Anim(0,360,36);Cyl(5,10);Rz(U);Fusion;Par(1,1,1);Fusion;"});
+        gRun.scriptOk = false;  // as after a key in the editor
         form.ScrollBar6->setValue(18);
-        QVERIFY(app.Main().windowTitle().endsWith("U=90"));
+        QVERIFY(gRun.scriptOk);
+        QVERIFY2(app.Main().windowTitle().endsWith("2 Formes, 40 facettes, U=180"),
+                 qPrintable(app.Main().windowTitle()));
 
         form.SpeedButton5->click();
         form.SpeedButton4->click();  // "Planche animation"

@@ -132,6 +132,7 @@ private slots:
         // A folder stands where the file would go: it cannot be replaced.
         QVERIFY(QDir(dir.path()).mkpath("bloc.CAD/inside"));
         app.scripted.fileNames.push_back(dir.filePath("bloc.cad"));
+        app.Answer("Oui");  // to the replace question
         Enregistrersous1Click(app.Main());
         QCOMPARE(app.Messages(RecordedMessage::Error).size(), 1);
         QVERIFY(QFileInfo(dir.filePath("bloc.CAD/inside")).isDir());
@@ -162,6 +163,7 @@ private slots:
         QVERIFY(QFile::setPermissions(dir.filePath("abime.CAD"), QFile::ReadOwner | QFile::ReadUser));
         gShell.scriptModified = true;
         app.scripted.fileNames.push_back(dir.filePath("abime.CAD"));
+        app.Answer("Oui");  // to the replace question
         Enregistrersous1Click(app.Main());
         QCOMPARE(app.Messages(RecordedMessage::Error).size(), 1);
         QCOMPARE(ReadFile(dir.filePath("abime.CAD")), damaged);
@@ -224,7 +226,7 @@ private slots:
             {false, "", {}, false, true},
             {true, "Annuler", {}, true, false},
             {true, "Non", {}, true, true},
-            {true, "Oui", {}, true, true},
+            {true, "Oui", {}, true, false},  // the save cancelled: the text is kept
             {true, "Oui", dir.filePath("garde.cad"), true, true},
         };
         for (const auto& row : cases) {
@@ -240,6 +242,68 @@ private slots:
             if (row.discarded) QCOMPARE(app.Lines().size(), 6);
         }
         QVERIFY(ReadFile(dir.filePath("garde.CAD")).startsWith("{\\rtf"));
+    }
+
+    void NewForgetsTheFileAndSaveAsksForAName()
+    {
+        QTemporaryDir dir;
+        WriteFile(dir.filePath("bloc.CAD"), "Cyl(5,10);\r\nFusion;\r\n");
+        AppHarness app;
+        app.scripted.fileNames.push_back(dir.filePath("bloc.CAD"));
+        Ouvrir1Click(app.Main());
+        QCOMPARE(app.Drawing().windowTitle(), QString(" Sivek  bloc"));
+        Nouveau1Click(app.Main());
+        QCOMPARE(app.Drawing().windowTitle(), QString("Sivek"));
+        QCOMPARE(QString::fromStdString(gShell.currentFileName), QString());
+        app.SetLines({"Par(1,1,1);Fusion;"});
+        // "Enregistrer" has no file to write to: it asks for a name, proposing none; cancelled, nothing is
+        // written and the file opened before keeps its text.
+        QVERIFY(!Enregistrer1Click(app.Main()));
+        QCOMPARE(app.scripted.proposedNames, std::vector<QString>{QString()});
+        QCOMPARE(ReadFile(dir.filePath("bloc.CAD")), QByteArray("Cyl(5,10);\r\nFusion;\r\n"));
+    }
+
+    void SaveWritesTheFileBeingEdited()
+    {
+        QTemporaryDir dir;
+        // A lower-case extension stays: the file written is the one that was read.
+        WriteFile(dir.filePath("bloc.cad"), "Cyl(5,10);\r\nFusion;\r\n");
+        AppHarness app;
+        app.scripted.fileNames.push_back(dir.filePath("bloc.cad"));
+        Ouvrir1Click(app.Main());
+        app.SetLines({"Par(1,1,1);Fusion;"});
+        gShell.scriptModified = true;
+        QVERIFY(Enregistrer1Click(app.Main()));
+        QVERIFY(app.scripted.proposedNames.empty());
+        QVERIFY(!gShell.scriptModified);
+        QVERIFY(!QFile::exists(dir.filePath("bloc.CAD")));
+        AppHarness reader;
+        reader.scripted.fileNames.push_back(dir.filePath("bloc.cad"));
+        Ouvrir1Click(reader.Main());
+        QCOMPARE(TextLines(reader).value(0), QString("Par(1,1,1);Fusion;"));
+    }
+
+    void SaveAsAsksBeforeReplacingAFile()
+    {
+        QTemporaryDir dir;
+        WriteFile(dir.filePath("autre.CAD"), "Cyl(5,10);\r\nFusion;\r\n");
+        const struct {
+            const char* answer;  // to the replace question
+            bool replaced;
+        } cases[] = {{"Non", false}, {"Oui", true}};
+        for (const auto& row : cases) {
+            AppHarness app;
+            app.SetLines(kScript);
+            app.scripted.fileNames.push_back(dir.filePath("autre.cad"));
+            app.Answer(row.answer);
+            // After "Non" the dialog comes back; its cancel keeps everything.
+            const bool saved = Enregistrersous1Click(app.Main());
+            QCOMPARE(saved, row.replaced);
+            QCOMPARE(app.Messages(RecordedMessage::YesNo),
+                     QStringList{QString::fromUtf8("Le fichier autre.CAD existe déjà. Le remplacer ?")});
+            QCOMPARE(ReadFile(dir.filePath("autre.CAD")).startsWith("{\\rtf"), row.replaced);
+            QCOMPARE(int(app.scripted.proposedNames.size()), row.replaced ? 1 : 2);
+        }
     }
 
     void OpenCancelledChangesNothing()

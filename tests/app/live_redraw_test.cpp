@@ -86,7 +86,7 @@ private slots:
         QCOMPARE(editor.document()->findBlockByNumber(1).text(), QString("PAR(4, 4,4);TX(20);COUPE;CYL(5,-1);X"));
     }
 
-    void ErrorElsewhereIsMarkedButTheCaretAndScrollStay()
+    void ErrorElsewhereShowsInTheHintsOnly()
     {
         AppHarness app;
         LiveItem(app)->setChecked(true);
@@ -101,9 +101,12 @@ private slots:
         const int down = editor.verticalScrollBar()->value();
         QVERIFY(down > 0);
         WaitPastTheDelay();
-        QCOMPARE(editor.document()->findBlockByNumber(3).text(), QString(">>>>CYL(5,-1);FUSION;"));
-        QCOMPARE(app.Messages(RecordedMessage::Error), QStringList{"Rayon et Hauteur >0"});
-        QCOMPARE(editor.textCursor().position(), caret + 4);  // the marker stands before it
+        // No box takes the keyboard, no mark changes the text: the hints say where and what.
+        QCOMPARE(editor.document()->findBlockByNumber(3).text(), QString("CYL(5,-1);FUSION;"));
+        QVERIFY(app.Messages(RecordedMessage::Error).isEmpty());
+        QCOMPARE(app.Main().Label1->text(), QString(">>>>CYL(5,-1);FUSION;"));
+        QCOMPARE(app.Main().Label2->text(), QString("Rayon et Hauteur >0"));
+        QCOMPARE(editor.textCursor().position(), caret);
         QCOMPARE(editor.verticalScrollBar()->value(), down);
         QVERIFY(!gShell.typingRun);
     }

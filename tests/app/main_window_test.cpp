@@ -6,22 +6,24 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTest>
 #include <QTextBlock>
-#include <QScrollArea>
 #include <QTimer>
+#include <QToolButton>
 #include <QTranslator>
+#include <functional>
 
 #include "app/about_box.h"
-
 #include "app_test_support.h"
 #include "host/shell_state.h"
 #include "render/view.h"
 #include "script/hints.h"
 #include "script/runner.h"
+#include "script/templates.h"
 
 namespace {
 QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
@@ -111,7 +113,8 @@ private slots:
         } items[] = {
             {"&Fichier", "Nouveau", "Ctrl+N"},
             {"&Fichier", "Ouvrir...", "Ctrl+O"},
-            {"&Fichier", "Enregistrer sous...", "Ctrl+S"},
+            {"&Fichier", "Enregistrer", "Ctrl+S"},
+            {"&Fichier", "Enregistrer sous...", "Ctrl+Shift+S"},
             {"&Fichier", "Presse papier (écran)", ""},
             {"&Fichier", "Sauver l'image (.Jpg)", ""},
             {"&Fichier", "Exporter le solide (STL, 3MF)...", ""},
@@ -131,7 +134,7 @@ private slots:
             QVERIFY2(action != nullptr, row.item);
             QCOMPARE(action->shortcut(), QKeySequence(QString::fromUtf8(row.shortcut)));
         }
-        QCOMPARE(app.MenuBarItem("&Fichier")->menu()->actions().size(), 9);
+        QCOMPARE(app.MenuBarItem("&Fichier")->menu()->actions().size(), 10);
         QCOMPARE(app.MenuBarItem("Commande de l'éditeur")->menu()->actions().size(), 7);
     }
 
@@ -233,6 +236,71 @@ private slots:
         QCOMPARE(app.Editor().toPlainText(), QString());
         main.Annuler1->trigger();
         QVERIFY(app.Editor().toPlainText().contains("Cyl(1,2);"));
+    }
+
+    void EveryChangeOfTheTextMarksTheScript()
+    {
+        AppHarness app;
+        TForm1& main = app.Main();
+        const std::pair<const char*, std::function<void()>> changes[] = {
+            {"Coller",
+             [&] {
+                 QApplication::clipboard()->setText("Fusion;");
+                 main.Coller1->trigger();
+             }},
+            {"Couper",
+             [&] {
+                 app.Editor().selectAll();
+                 main.Couper1->trigger();
+             }},
+            {"Supprimer",
+             [&] {
+                 app.Editor().selectAll();
+                 main.Supprimer1->trigger();
+             }},
+            {"Annuler",
+             [&] {
+                 QTest::keyClicks(&app.Editor(), "x");
+                 gShell.scriptModified = false;
+                 main.Annuler1->trigger();
+             }},
+            {"modèle", [&] { main.TemplateClick(kTemplates[0]); }},
+        };
+        for (const auto& [name, change] : changes) {
+            app.SetLines({"Cyl(1,2);"});
+            gShell.scriptModified = false;
+            change();
+            QVERIFY2(gShell.scriptModified, name);
+        }
+        // A run's rewrite is no change of the user's.
+        app.SetLines({"Cyl( 1 ,2) ;Fusion;"});
+        gShell.scriptModified = false;
+        app.Drawing().SpeedButton5->click();
+        QCOMPARE(app.Editor().LineText(0), QString("Cyl(1,2);Fusion;"));
+        QVERIFY(!gShell.scriptModified);
+    }
+
+    void DrawKeysInTheEditorDrawTheOneView()
+    {
+        AppHarness app;
+        const QKeyCombination keys[] = {QKeyCombination(Qt::Key_F5),
+                                        QKeyCombination(Qt::ControlModifier, Qt::Key_Return),
+                                        QKeyCombination(Qt::ControlModifier, Qt::Key_Enter)};
+        for (const QKeyCombination key : keys) {
+            app.SetLines({"Cyl(5,10);Fusion;"});
+            gRun.scriptOk = false;
+            app.Editor().setFocus();
+            QTest::keyClick(&app.Editor(), key.key(), key.keyboardModifiers());
+            QVERIFY(gRun.scriptOk);
+            QVERIFY(app.Main().windowTitle().contains("1 Formes"));
+            QCOMPARE(app.Lines().value(0), QString("Cyl(5,10);Fusion;"));  // nothing typed by the key
+        }
+        // On an error the caret goes to the faulty line.
+        app.SetLines({"Cyl(5,10);Fusion;", "", "Cyl(5,-1);Fusion;"});
+        QTest::keyClick(&app.Editor(), Qt::Key_F5);
+        QVERIFY(!gRun.scriptOk);
+        QCOMPARE(app.Editor().CaretPosition().line, 2);
+        QCOMPARE(app.Messages(RecordedMessage::Error), QStringList{"Rayon et Hauteur >0"});
     }
 
     void FontAppliesToTheWholeText()
