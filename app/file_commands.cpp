@@ -11,6 +11,7 @@
 
 #include "app/drawing_window.h"
 #include "app/main_window.h"
+#include "app/program_files.h"
 #include "app/qt_host.h"
 #include "app/script_editor.h"
 #include "app/user_settings.h"
@@ -172,7 +173,9 @@ void Ouvrir1Click(TForm1& form)
 {
     if (AskSave(form)) return;
     QString path;
-    if (!form.Host().ChooseFileToOpen(&form, kOpenFilters, &path)) return;
+    // Before any file, the dialog shows the examples, which an installed program keeps in a system folder.
+    const QString startFolder = gShell.currentFileName.empty() ? ProgramFilePath("examples") : QString();
+    if (!form.Host().ChooseFileToOpen(&form, kOpenFilters, startFolder, &path)) return;
     OpenScript(form, path);
 }
 
@@ -213,7 +216,11 @@ bool Enregistrersous1Click(TForm1& form)
 void LoadCommandLineFile(TForm1& form, const QStringList& arguments)
 {
     if (arguments.isEmpty()) return;
-    const QString path = ChangeFileExt(arguments.first(), ".CAD");
+    // The name's extension becomes ".CAD"; a drawing whose extension is ".CAD" in other letters ("piece.cad",
+    // as a file manager passes it) is opened as it is named, as on the case-blind file system Sivek was made for.
+    const QString& argument = arguments.first();
+    const bool drawing = FileExtension(argument).compare(".CAD", Qt::CaseInsensitive) == 0;
+    const QString path = drawing && QFileInfo::exists(argument) ? argument : ChangeFileExt(argument, ".CAD");
     gShell.currentFileName = NativePath(path);
     if (!LoadIntoEditor(form, path)) return;
     form.SetDocumentFile(path);

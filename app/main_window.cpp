@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
@@ -21,6 +20,7 @@
 #include "app/drawing_window.h"
 #include "app/file_commands.h"
 #include "app/main_menu.h"
+#include "app/program_files.h"
 #include "app/qt_host.h"
 #include "app/script_editor.h"
 #include "app/user_settings.h"
@@ -235,7 +235,7 @@ void TForm1::Apropos1Click()
 
 void TForm1::Aide1Click()
 {
-    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath("Sivek.chm");
+    const QString path = ProgramFilePath("Sivek.chm");
     if (!host_->OpenDocument(QUrl::fromLocalFile(path)))
         host_->ShowError(("Aucun lecteur n'a pu ouvrir l'aide " + QDir::toNativeSeparators(path)).toStdString());
 }

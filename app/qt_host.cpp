@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QLabel>
@@ -18,6 +19,7 @@
 
 #include "app/drawing_window.h"
 #include "app/main_window.h"
+#include "app/program_files.h"
 #include "app/script_editor.h"
 
 namespace {
@@ -275,10 +277,16 @@ void QtHost::SetHistoryButton(std::string_view caption, uint32_t colour)
     button->setPalette(colours);
 }
 
-bool QtHost::ChooseFileToOpen(QWidget* parent, const QStringList& filters, QString* path)
+bool QtHost::ChooseFileToOpen(QWidget* parent, const QStringList& filters, const QString& startFolder, QString* path)
 {
-    if (scripted_ != nullptr) return TakeFileName(scripted_, path);
+    if (scripted_ != nullptr) {
+        scripted_->openFolders.push_back(startFolder);
+        return TakeFileName(scripted_, path);
+    }
     QFileDialog dialog(parent);
+    const QString examples = ProgramFilePath("examples");
+    if (QFileInfo(examples).isDir()) dialog.setSidebarUrls(dialog.sidebarUrls() << QUrl::fromLocalFile(examples));
+    if (!startFolder.isEmpty()) dialog.setDirectory(startFolder);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::HideNameFilterDetails);

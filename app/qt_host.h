@@ -32,6 +32,7 @@ struct ScriptedAnswers {
     std::vector<const QWidget*> owners;     // the window each of them belonged to
     std::deque<QString> fileNames;          // file dialogs: an empty name cancels, as does an empty queue
     std::vector<QString> proposedNames;     // the name each save dialog proposed
+    std::vector<QString> openFolders;       // the folder each open dialog started in
     std::deque<QFont> fonts;                // font dialogs; an empty queue cancels
     std::vector<QFont> fontPresets;         // the font each font dialog was preset with
     std::vector<StartedProgram> startedPrograms;
@@ -76,7 +77,8 @@ public:
     void SetHistoryButton(std::string_view caption, uint32_t colour) override;
 
     // The shell's own dialogs; each returns false when the user cancels.
-    bool ChooseFileToOpen(QWidget* parent, const QStringList& filters, QString* path);
+    // The open dialog lists the examples in its side bar and starts in startFolder (empty: Qt's own choice).
+    bool ChooseFileToOpen(QWidget* parent, const QStringList& filters, const QString& startFolder, QString* path);
     bool ChooseFileToSave(QWidget* parent, const QString& proposedName, const QString& filter,
                           const QString& defaultSuffix, QString* path);
     bool ChooseFont(QWidget* parent, const QFont& initial, QFont* chosen);

@@ -178,6 +178,13 @@ int Export(const CliOptions& options, const HeadlessHost& host, std::ostream& ou
     out << ExportSummary(result) << '\n';
     return 0;
 }
+// False, with the one line on stderr, when what was printed could not all be written.
+bool Flushed(std::ostream& out, std::ostream& err)
+{
+    if (out.flush()) return true;
+    err << "sivek-cli: impossible d'écrire la sortie standard\n";
+    return false;
+}
 }  // namespace
 
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
@@ -192,6 +199,10 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     if (!usageError.empty()) {
         err << usageError << '\n';
         return 2;
+    }
+    if (options.command == CliCommand::Help || options.command == CliCommand::Version) {
+        out << (options.command == CliCommand::Help ? CliHelpText() : CliVersionText());
+        return Flushed(out, err) ? 0 : 2;
     }
     if (options.command == CliCommand::Render && SameFile(options.file, options.output)) {
         err << "sivek-cli: l'image remplacerait le script : " << options.output << '\n';
@@ -230,9 +241,5 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
         }
     }
     SetHost(nullptr);
-    if (!out.flush()) {
-        err << "sivek-cli: impossible d'écrire la sortie standard\n";
-        return 2;
-    }
-    return code;
+    return Flushed(out, err) ? code : 2;
 }

@@ -16,6 +16,63 @@ constexpr std::string_view kUsage =
     "on|off] [--cavalier-k K] [--cavalier-alpha DEG] [--no-axes] [--fit] [--three-views] [--cut D[,D2,D3]] "
     "[--front yes|no] [--slider P] | sivek-cli export FILE -o OUT.stl|.3mf|.off [--piece N] [--slider P]";
 
+// What --help prints; the manual pages sivek-cli(1) say the same, and a test checks that they name the same
+// options.
+constexpr std::string_view kHelp =
+    "Utilisation : sivek-cli COMMANDE FICHIER [OPTION...]\n"
+    "              sivek-cli --help | --version\n"
+    "Exécute un script Sivek (dessin .CAD en RTF, ou texte) sans fenêtre.\n"
+    "\n"
+    "Commandes :\n"
+    "  check FICHIER   exécute le script et affiche la ligne de résumé, ou l'erreur\n"
+    "                  (FICHIER:LIGNE:COLONNE: MESSAGE) suivie de la ligne marquée\n"
+    "  dump FICHIER    affiche le modèle après l'exécution, en JSON\n"
+    "  render FICHIER  dessine l'image que montrerait la fenêtre de dessin\n"
+    "  export FICHIER  écrit le solide résultant pour l'impression 3D et affiche\n"
+    "                  les triangles et le volume de chaque pièce\n"
+    "\n"
+    "Options de check, dump et render :\n"
+    "  --slider P            place le curseur d'animation en P après une première\n"
+    "                        exécution (aussi pour export)\n"
+    "  --view LON,LAT,ROLL   les trois angles de la vue, en degrés\n"
+    "  --scale S             l'échelle (plus grande que 0)\n"
+    "\n"
+    "Options de render :\n"
+    "  -o IMAGE              l'image à écrire : .png, .jpg ou .bmp (obligatoire)\n"
+    "  --mode NOM            le mode d'affichage : Contour, Facettes, Rendu,\n"
+    "                        \"Rendu Fac\", \"Rendu Cont\" (par défaut), \"Couleur Fac\",\n"
+    "                        \"Couleur Cont\" ou Filaire\n"
+    "  --standard VUE        une vue standard : Face, Dessus, Dessous, Droite, Gauche\n"
+    "                        ou Derriere (au lieu de --view)\n"
+    "  --pan X,Y             le décalage de l'image, en pixels\n"
+    "  --cavalier on|off     la perspective cavalière (on par défaut)\n"
+    "  --cavalier-k K        le coefficient K de la cavalière\n"
+    "  --cavalier-alpha DEG  l'angle Alpha de la cavalière, en degrés\n"
+    "  --no-axes             sans les axes\n"
+    "  --fit                 ajuste l'image (\"Ajuster image\")\n"
+    "  --three-views         les trois vues (\"3 vues\")\n"
+    "  --cut D[,D2,D3]       vue coupée à la profondeur D ; avec --three-views, une\n"
+    "                        profondeur par vue ; une profondeur vide annule sa coupe\n"
+    "  --front yes|no        dessine ou non les formes en avant du plan de coupe\n"
+    "\n"
+    "Options d'export :\n"
+    "  -o SOLIDE             le fichier à écrire : .stl, .3mf ou .off (obligatoire)\n"
+    "  --piece N             seulement la pièce N (1 à 255)\n"
+    "\n"
+    "  -h, --help            affiche cette aide\n"
+    "  --version             affiche la version\n"
+    "\n"
+    "Codes de sortie :\n"
+    "  0  réussite\n"
+    "  1  le script a une erreur, ou son solide ne peut pas être exporté\n"
+    "     (aucun fichier n'est écrit)\n"
+    "  2  mauvaise utilisation, fichier illisible, écriture impossible ou mémoire\n"
+    "     insuffisante\n"
+    "\n"
+    "Exemple : sivek-cli render bride.CAD -o bride.png --mode \"Rendu Cont\" --fit\n";
+
+constexpr std::string_view kVersion = "sivek-cli (Sivek) " SIVEK_VERSION "\n";
+
 // Far past any picture, and far from the ends of the integers that the drawing adds the offset to.
 constexpr int kMaxPan = 1'000'000;
 
@@ -165,8 +222,20 @@ std::string ParseValueOption(std::string_view option, std::string_view value, Cl
 }
 }  // namespace
 
+std::string_view CliHelpText() { return kHelp; }
+std::string_view CliVersionText() { return kVersion; }
+
 std::string ParseCliOptions(int argc, const char* const* argv, CliOptions* o)
 {
+    if (argc >= 2) {
+        const std::string_view first = argv[1];
+        const bool help = first == "--help" || first == "-h";
+        if (help || first == "--version") {
+            if (argc > 2) return "sivek-cli: argument en trop après " + std::string(first) + " : " + argv[2];
+            o->command = help ? CliCommand::Help : CliCommand::Version;
+            return {};
+        }
+    }
     if (argc < 3) return std::string(kUsage);
     const std::string_view command = argv[1];
     if (command == "check")

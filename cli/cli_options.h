@@ -4,11 +4,13 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "render/view.h"
 
-enum class CliCommand { Check, Dump, Render, Export };
+// Help and Version print their text and stop; the others run the script FILE.
+enum class CliCommand { Check, Dump, Render, Export, Help, Version };
 
 struct CliOptions {
     CliCommand command = CliCommand::Check;
@@ -38,3 +40,8 @@ struct CliOptions {
 
 // Returns an error text for the one line on stderr, empty when the command line is good.
 std::string ParseCliOptions(int argc, const char* const* argv, CliOptions* options);
+
+// The text that --help (every command, option and exit status; the manual pages say the same) and --version
+// print on stdout.
+std::string_view CliHelpText();
+std::string_view CliVersionText();

@@ -115,6 +115,8 @@ TEST_F(CliTest, BadUseAndUnreadableFilesExitWithTwo)
     WriteScript("Fusion;\n");
     const std::vector<std::vector<std::string>> uses = {
         {"check"},
+        {"--help", path},
+        {"--version", "--help"},
         {"frobnicate", path},
         {"check", path, "--bogus", "1"},
         {"check", path, "--scale"},
@@ -143,6 +145,29 @@ TEST_F(CliTest, BadUseAndUnreadableFilesExitWithTwo)
     // An empty item still cancels its prompt, and a number in the prompt's own form is taken.
     EXPECT_EQ(Cli({"render", path, "-o", path + ".bmp", "--three-views", "--cut", ",, 2.5e1 "}).code, 0);
     std::remove((path + ".bmp").c_str());
+}
+
+// --help and --version print on stdout and succeed (the version itself is checked against the project's with
+// the manual pages); anything after them is a bad use.
+TEST_F(CliTest, HelpAndVersionPrintOnStandardOutput)
+{
+    const struct {
+        std::vector<std::string> args;
+        std::string start;
+    } cases[] = {
+        {{"--help"}, "Utilisation : sivek-cli COMMANDE FICHIER"},
+        {{"-h"}, "Utilisation : sivek-cli COMMANDE FICHIER"},
+        {{"--version"}, "sivek-cli (Sivek) "},
+    };
+    for (const auto& c : cases) {
+        const CliResult r = Cli(c.args);
+        EXPECT_EQ(r.code, 0) << c.args[0];
+        EXPECT_EQ(r.out.rfind(c.start, 0), 0u) << r.out;
+        EXPECT_TRUE(r.err.empty()) << r.err;
+    }
+    const std::string help = Cli({"--help"}).out;
+    for (const char* part : {"check FICHIER", "export FICHIER", "--three-views", "Codes de sortie", "  2  "})
+        EXPECT_NE(help.find(part), std::string::npos) << part;
 }
 
 // What is read of a damaged file is run, and the user is told that part of the file is missing.

@@ -12,6 +12,11 @@ packages+=(xdotool openbox)
 # The solid export: CGAL's booleans on GMP and MPFR, lib3mf for 3MF files (its pkg-config file links libzip),
 # and admesh, which reads the STL files back in the tests.
 packages+=(libcgal-dev libgmp-dev libmpfr-dev lib3mf-dev libzip-dev admesh)
+# The Debian package and its checks: dpkg-shlibdeps, which CPack asks for the libraries' packages; the icon's
+# PNG sizes drawn from its SVG; lintian; and what proves the installed package: the menu entry's validator and
+# database, the file-type lookup that xdg-mime uses, the manual pages and the bash completion.
+packages+=(dpkg-dev librsvg2-bin lintian desktop-file-utils shared-mime-info libfile-mimeinfo-perl man-db
+  bash-completion)
 # A script that needs more (the fuzz targets need clang) names it in extra_packages before sourcing this.
 packages+=("${extra_packages[@]}")
 missing=()

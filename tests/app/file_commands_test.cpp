@@ -12,6 +12,7 @@
 
 #include "app/file_commands.h"
 #include "app/picture_widget.h"
+#include "app/program_files.h"
 #include "app_test_support.h"
 #include "host/shell_state.h"
 #include "script/runner.h"
@@ -96,6 +97,8 @@ private slots:
         QCOMPARE(reader.scripted.proposedNames.back(), QString("bloc"));
     }
 
+    // Also: before any file the open dialog starts in the examples that come with the program, then where Qt
+    // chooses.
     void PlainTextOpensAndRuns()
     {
         QTemporaryDir dir;
@@ -106,6 +109,8 @@ private slots:
         QCOMPARE(TextLines(app), (QStringList{"Cyl(5,10);", "Fusion;"}));
         QVERIFY(gRun.scriptOk);
         QVERIFY(app.Main().windowTitle().contains("1 Formes"));
+        Ouvrir1Click(app.Main());
+        QCOMPARE(app.scripted.openFolders, (std::vector<QString>{ProgramFilePath("examples"), QString()}));
     }
 
     void SubjectsAreSavedAsSansnom()
@@ -332,6 +337,34 @@ private slots:
         QCOMPARE(missing.Messages(RecordedMessage::Error).size(), 1);
         QVERIFY(missing.Drawing().CheckBox1->isChecked());
         QCOMPARE(missing.Drawing().windowTitle(), QString("Sivek"));
+    }
+
+    // A file manager passes the drawing's own name: one whose ".CAD" is written in other letters opens as it
+    // is named, and not the ".CAD" beside it; any other extension still becomes ".CAD".
+    void CommandLineDrawingIsOpenedWhateverTheCaseOfItsExtension()
+    {
+        QTemporaryDir dir;
+        WriteFile(dir.filePath("piece.cad"), "Cyl(5,10);\r\nFusion;\r\n");
+        WriteFile(dir.filePath("piece.CAD"), "Par(1,2,3);\r\nFusion;\r\n");
+        WriteFile(dir.filePath("seul.Cad"), "Sph(4);\r\nFusion;\r\n");
+        const struct {
+            QString argument, opened;
+            QStringList lines;
+        } cases[] = {
+            {"piece.cad", "piece.cad", {"Cyl(5,10);", "Fusion;"}},
+            {"piece.CAD", "piece.CAD", {"Par(1,2,3);", "Fusion;"}},
+            {"piece.suw", "piece.CAD", {"Par(1,2,3);", "Fusion;"}},
+            {"seul.Cad", "seul.Cad", {"Sph(4);", "Fusion;"}},
+        };
+        for (const auto& c : cases) {
+            AppHarness app({dir.filePath(c.argument)});
+            QCOMPARE(TextLines(app), c.lines);
+            QCOMPARE(QString::fromStdString(gShell.currentFileName), dir.filePath(c.opened));
+            QCOMPARE(app.Drawing().windowTitle(), " Sivek  " + c.opened);
+        }
+        AppHarness missing({dir.filePath("absent.cad")});
+        QCOMPARE(missing.Messages(RecordedMessage::Error).size(), 1);
+        QVERIFY(missing.Messages(RecordedMessage::Error).front().contains("absent.CAD"));
     }
 };
 

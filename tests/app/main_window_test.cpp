@@ -4,6 +4,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -11,6 +13,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
@@ -18,6 +21,7 @@
 #include <functional>
 
 #include "app/about_box.h"
+#include "app/program_files.h"
 #include "app_test_support.h"
 #include "host/shell_state.h"
 #include "render/view.h"
@@ -358,6 +362,22 @@ private slots:
         const QStringList errors = app.Messages(RecordedMessage::Error);
         QCOMPARE(errors.size(), 1);
         QVERIFY(errors.front().contains("Sivek.chm"));
+    }
+
+    // The help and the examples lie beside the program in a build folder, in the data folder beside bin/ once
+    // installed (under any prefix); beside the program wins, and a message names that place when neither has them.
+    void ProgramFilesAreFoundBesideTheProgramOrInTheInstalledTree()
+    {
+        QTemporaryDir root;
+        const QString bin = root.filePath("usr/bin");
+        const QString data = root.filePath("usr/share/sivek");
+        QVERIFY(QDir().mkpath(bin) && QDir().mkpath(data + "/examples"));
+        QFile(data + "/Sivek.chm").open(QIODevice::WriteOnly);
+        QCOMPARE(ProgramFilePath(bin, "Sivek.chm"), data + "/Sivek.chm");
+        QCOMPARE(ProgramFilePath(bin, "examples"), data + "/examples");
+        QCOMPARE(ProgramFilePath(bin, "absent"), bin + "/absent");
+        QFile(bin + "/Sivek.chm").open(QIODevice::WriteOnly);
+        QCOMPARE(ProgramFilePath(bin, "Sivek.chm"), bin + "/Sivek.chm");
     }
 
     void ClosingAsksAboutAModifiedScript()
