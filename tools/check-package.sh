@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the release build and proves it as a user meets it: lintian finds no error,
 # apt-get installs it, the installed sivek-cli draws and exports an installed example, the manual pages, the
-# menu entry, the icon, the .CAD file type and the completion are found, and removing the package leaves
-# nothing of it. Installs and removes the package: run it as root, on a machine without a package sivek.
+# menu entry, the icon, the .CAD file type and the completion are found, the installed desktop program opens a
+# drawing from the file manager and its help, and removing the package leaves nothing of it. Installs and removes the package: run it as root, on a machine without a package sivek.
 # Usage: tools/check-package.sh [BUILD_FOLDER]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -67,6 +67,12 @@ complete_line() {
 [ "$(complete_line sivek-cli render bride.CAD --mo)" = --mode ] || fail "the completion does not offer --mode"
 [ "$(complete_line sivek-cli render bride.CAD --mode 'Rendu\ C')" = "Rendu Cont" ] ||
   fail "the completion does not offer the mode \"Rendu Cont\""
+
+# The installed desktop program opening a drawing from the file manager, and its help.
+status=0
+bash packaging/installed_desktop_test.sh "$build/package-screenshots" || status=$?
+[ $status -eq 77 ] && echo "The desktop program was not tried: no X server could be started"
+[ $status -eq 0 ] || [ $status -eq 77 ] || fail "the installed desktop program did not open a drawing or its help"
 
 DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get remove -y sivek
 installed && fail "sivek is still installed"
