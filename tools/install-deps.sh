@@ -14,8 +14,8 @@ packages+=(xdotool openbox)
 packages+=(libcgal-dev libgmp-dev libmpfr-dev lib3mf-dev libzip-dev admesh)
 # The Debian package and its checks: dpkg-shlibdeps, which CPack asks for the libraries' packages; the icon's
 # PNG sizes drawn from its SVG; lintian; and what proves the installed package: the menu entry's validator and
-# database, the file-type lookup that xdg-mime uses, the manual pages and the bash completion.
-packages+=(dpkg-dev librsvg2-bin lintian desktop-file-utils shared-mime-info libfile-mimeinfo-perl man-db
+# database, the file-type lookup that xdg-mime uses, the manual pages, pgrep and the bash completion.
+packages+=(dpkg-dev librsvg2-bin lintian desktop-file-utils shared-mime-info libfile-mimeinfo-perl man-db procps
   bash-completion)
 # A script that needs more (the fuzz targets need clang) names it in extra_packages before sourcing this.
 packages+=("${extra_packages[@]}")
