@@ -126,6 +126,14 @@ void ComposePicture(const CliOptions& options)
 int Render(const CliOptions& options, HeadlessHost* host, std::ostream& err)
 {
     const ImageWriter write = WriterFor(options.output);
+    if (!options.cuts.empty()) {
+        // The drawing window greys the section commands out for such a script; here the option is refused.
+        Relecture();
+        if (gRun.scriptOk && gRun.piecesUsed) {
+            err << "sivek-cli: --cut : les vues en coupe ne sont pas disponibles pour un script à plusieurs pièces\n";
+            return 2;
+        }
+    }
     PrepareAnswers(options, host);
     ComposePicture(options);
     if (!gRun.scriptOk) {

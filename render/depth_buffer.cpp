@@ -73,6 +73,25 @@ bool MiddleLineSlope(const Point3* v, const int32_t* depths, int n, int32_t minL
     return false;
 }
 
+// The depth change per position step of the plane that fits the facet's vertices best (Newell's normal);
+// false when the facet is seen edge-on (its plane holds the line of sight) or its slope is out of bounds.
+bool PlaneSlope(const Point3* v, int n, int32_t* slope)
+{
+    Extended normalDepth = 0;
+    Extended normalPosition = 0;
+    for (int k = 0; k < n; ++k) {
+        const IntVertex a = ReadIntVertex(v[k]);
+        const IntVertex b = ReadIntVertex(v[k + 1]);
+        normalDepth += (Extended(a.l) - b.l) * (Extended(a.z) + b.z);
+        normalPosition += (Extended(a.d) - b.d) * (Extended(a.l) + b.l);
+    }
+    if (normalDepth == 0) return false;
+    const Extended perPosition = -normalPosition / normalDepth;
+    if (!(std::fabs(perPosition) <= kDepthLimit)) return false;
+    *slope = static_cast<int32_t>(RoundHalfEven(perPosition));
+    return true;
+}
+
 // A slot row's colours are non-zero only between its colourLow and colourHigh, whatever line last used it,
 // so only that stretch needs clearing.
 void OpenSlot(DepthBuffer& b, uint8_t op, uint8_t piece, bool moved)
@@ -234,36 +253,76 @@ bool Covered(const Written& w, int lo, int hi)
     span->movedD0 = CrossingStep(line - p.l, long(q.l) - p.l, qd - pd) + pd + shift * span->movedSlope;
 }
 
-// The stretch facet f covers on the line, cut to the positions; false when it covers none, or only what
-// `written` (when given) holds already.
-bool FacetLineSpan(int f, int line, const Written* written, LineSpan* span)
+// Where the edge from a to c crosses the line: the nearest position, and the positions on either side of the
+// crossing when it falls exactly halfway between two (low and high, the same otherwise).
+struct Crossing {
+    long position;
+    long low;
+    long high;
+};
+
+inline Crossing LineCrossing(const IntVertex& a, const IntVertex& c, long line)
+{
+    const long along = line - a.l;
+    const long across = long(c.l) - a.l;
+    const long delta = long(c.z) - a.z;
+    const long position = CrossingStep(along, across, delta) + a.z;
+    const int64_t product = int64_t{along} * delta;
+    if (product % across == 0 || (2 * product) % across != 0) return {position, position, position};
+    const long below = static_cast<long>(std::floor(Extended(product) / across)) + a.z;
+    return {position, below, below + 1};
+}
+
+enum class SpanFound { kNone, kSpan, kGapsOnly };
+
+// The stretch facet f covers on the line, cut to the positions: kNone when it covers none, or only what
+// `written` (when given) holds already. A facet that only fills gaps is kGapsOnly unless `gapsPass`; so is one
+// that would cover nothing because its two crossings round to one position, one of them lying halfway
+// between two positions: that crossing may round the other way in the facet across the edge, so in the
+// pass over gaps it takes both positions, and nothing is left between its neighbours (a sliver along a
+// sphere's or a cone's silhouette).
+SpanFound FacetLineSpan(int f, int line, const Written* written, bool gapsPass, LineSpan* span)
 {
     const Facet& facet = gScene.FacetTable[f];
+    const bool fillsGaps = (facet.RenderWork[kFacing] & kFillsGaps) != 0;
+    if (fillsGaps && !gapsPass) return SpanFound::kGapsOnly;
     const Point3* v = FacetVertices(f);
     const int n = facet.VertexCount;
 
     bool haveFirst = false;
-    long firstZ = 0;
+    Crossing first{};
     int firstEdge = 0;
     for (int k = 0; k < n; ++k) {
         const IntVertex a = ReadIntVertex(v[k]);
         const IntVertex c = ReadIntVertex(v[k + 1]);
         if ((long(line) - a.l >= 0) == (long(line) - c.l >= 0)) continue;
-        const long zc = CrossingStep(line - a.l, long(c.l) - a.l, long(c.z) - a.z) + a.z;
+        const Crossing crossing = LineCrossing(a, c, line);
         if (!haveFirst) {
             haveFirst = true;
-            firstZ = zc;
+            first = crossing;
             firstEdge = k;
             continue;
         }
-        if (zc == firstZ) return false;
-        const bool firstIsLow = firstZ < zc;
-        const long lo = firstIsLow ? firstZ : zc;
-        const long hi = firstIsLow ? zc : firstZ;
+        long lo;
+        long hi;
+        bool firstIsLow;
+        if (crossing.position != first.position) {
+            if (gapsPass && !fillsGaps) return SpanFound::kNone;  // drawn already
+            firstIsLow = first.position < crossing.position;
+            lo = firstIsLow ? first.position : crossing.position;
+            hi = firstIsLow ? crossing.position : first.position;
+        } else {
+            lo = std::min(first.low, crossing.low);
+            hi = std::max(first.high, crossing.high);
+            if (hi == lo) return SpanFound::kNone;
+            if (!gapsPass) return SpanFound::kGapsOnly;
+            firstIsLow = first.low == lo;
+        }
         const long shownLo = std::max(lo, long{-kPositionLimit});
         const long shownHi = std::min(hi, long{kPositionLimit});
-        if (shownHi <= shownLo) return false;
-        if (written != nullptr && Covered(*written, static_cast<int>(shownLo), static_cast<int>(shownHi))) return false;
+        if (shownHi <= shownLo) return SpanFound::kNone;
+        if (written != nullptr && Covered(*written, static_cast<int>(shownLo), static_cast<int>(shownHi)))
+            return SpanFound::kNone;
         const int edge = firstIsLow ? firstEdge : k;
         const IntVertex p = ReadIntVertex(v[edge]);
         const IntVertex q = ReadIntVertex(v[edge + 1]);
@@ -271,9 +330,9 @@ bool FacetLineSpan(int f, int line, const Written* written, LineSpan* span)
         const int64_t d0 = CrossingStep(line - p.l, long(q.l) - p.l, long(q.d) - p.d) + p.d + (shownLo - lo) * slope;
         *span = {static_cast<int>(shownLo), static_cast<int>(shownHi), d0, slope, d0, slope};
         if (gPaired.anyMoved && gPaired.moved[f]) MovedSpanDepth(f, edge, line, shownLo - lo, span);
-        return true;
+        return SpanFound::kSpan;
     }
-    return false;
+    return SpanFound::kNone;
 }
 
 // The colour and depth rows a pass writes, and the offsets of its depths; the outline pass's depth rows too
@@ -328,7 +387,7 @@ SpanRows RowsOf(DepthBuffer& b, int slot, bool facesViewer, bool coupe)
 inline bool CrossesLine(const Facet& facet, int line, int32_t facing)
 {
     const int32_t* work = facet.RenderWork;
-    return work[kFacing] == facing && line >= work[kMinLine] && line <= work[kMaxLine];
+    return (work[kFacing] & 0xFF) == facing && line >= work[kMinLine] && line <= work[kMaxLine];
 }
 
 inline uint16_t FacetColour(int f) { return PairedCode(f, static_cast<uint8_t>(gScene.FacetTable[f].Tag & 0xFF)); }
@@ -357,7 +416,8 @@ void NoteSpan(DepthBuffer& b, int slot, const SpanRows& rows, const LineSpan& sp
 // Scan-converts the facets of shape s that face (or face away from) the viewer into the newest slot. Where
 // facets of one pass overlap on the line, the last one's values stay; so they go from the last, each writing
 // only where no later one has, and a facet hidden by later ones costs nothing (many Face statements on one
-// another). A line too broken up to follow is drawn again from the first facet on, each overwriting.
+// another). The facets that only fill gaps come after all the others. A line too broken up to follow is
+// drawn again from the first facet on, each overwriting, the facets that fill gaps first.
 void RasterizeFacing(DepthBuffer& b, int s, int line, int32_t facing, bool coupe)
 {
     const int slot = b.slotCount;
@@ -368,22 +428,32 @@ void RasterizeFacing(DepthBuffer& b, int s, int line, int32_t facing, bool coupe
     Written written;
     written.count = 0;
     bool followed = true;
-    for (int f = last; f >= first && followed; --f) {
-        LineSpan span;
-        if (!CrossesLine(gScene.FacetTable[f], line, facing) || !FacetLineSpan(f, line, &written, &span)) continue;
-        NoteSpan(b, slot, rows, span, facesViewer && !coupe);
-        NoteMovedSpan(b, f, span);
-        WriteSpan(b, slot, rows, span, FacetColour(f), written);
-        followed = AddWritten(&written, span.lo, span.hi);
+    bool gaps = false;
+    for (int pass = 0; pass < 2 && followed && (pass == 0 || gaps); ++pass) {
+        for (int f = last; f >= first && followed; --f) {
+            LineSpan span;
+            if (!CrossesLine(gScene.FacetTable[f], line, facing)) continue;
+            const SpanFound found = FacetLineSpan(f, line, &written, pass == 1, &span);
+            gaps = gaps || found == SpanFound::kGapsOnly;
+            if (found != SpanFound::kSpan) continue;
+            NoteSpan(b, slot, rows, span, facesViewer && !coupe);
+            NoteMovedSpan(b, f, span);
+            WriteSpan(b, slot, rows, span, FacetColour(f), written);
+            followed = AddWritten(&written, span.lo, span.hi);
+        }
     }
     if (followed) return;
     written.count = 0;
-    for (int f = first; f <= last; ++f) {
-        LineSpan span;
-        if (!CrossesLine(gScene.FacetTable[f], line, facing) || !FacetLineSpan(f, line, nullptr, &span)) continue;
-        NoteSpan(b, slot, rows, span, facesViewer && !coupe);
-        NoteMovedSpan(b, f, span);
-        WriteSpan(b, slot, rows, span, FacetColour(f), written);
+    for (int pass = 1; pass >= 0; --pass) {
+        for (int f = first; f <= last; ++f) {
+            LineSpan span;
+            if (!CrossesLine(gScene.FacetTable[f], line, facing) ||
+                FacetLineSpan(f, line, nullptr, pass == 1, &span) != SpanFound::kSpan)
+                continue;
+            NoteSpan(b, slot, rows, span, facesViewer && !coupe);
+            NoteMovedSpan(b, f, span);
+            WriteSpan(b, slot, rows, span, FacetColour(f), written);
+        }
     }
 }
 
@@ -552,11 +622,19 @@ void PrepareFacetRange(int first, int last, void* context)
         WriteIntVertex(&v[n], ReadIntVertex(v[0]));
         work[kMinLine] = minLine;
         work[kMaxLine] = maxLine;
-        if (!MiddleLineSlope(v, nullptr, n, minLine, maxLine, &work[kDepthSlope])) work[kMaxLine] = p.droppedLine;
+        // A facet whose middle line meets it at one position only may still cover several positions on other
+        // lines (a sliver next to a sphere's pole or along a silhouette): dropping it would leave a hole in the
+        // surface, so it takes the slope of its plane and fills what the other facets leave open.
+        int32_t planeSlope = 0;
+        const bool middleSlope = MiddleLineSlope(v, nullptr, n, minLine, maxLine, &work[kDepthSlope]);
+        const bool haveSlope = !middleSlope && PlaneSlope(v, n, &planeSlope);
+        if (!middleSlope) work[kDepthSlope] = planeSlope;
+        if (!middleSlope && !haveSlope) work[kMaxLine] = p.droppedLine;
+        if (haveSlope) work[kFacing] |= kFillsGaps;
         if (movedDepth == nullptr) continue;
         movedDepth[n] = movedDepth[0];
-        gPaired.movedSlope[f] = 0;
-        MiddleLineSlope(v, movedDepth, n, minLine, maxLine, &gPaired.movedSlope[f]);
+        gPaired.movedSlope[f] = planeSlope;  // moved as a whole, the facet keeps its plane's slope
+        if (middleSlope) MiddleLineSlope(v, movedDepth, n, minLine, maxLine, &gPaired.movedSlope[f]);
     }
 }
 }  // namespace

@@ -24,6 +24,9 @@ inline constexpr int PositionIndex(int position) { return position + kPositionLi
 // Indexes of the four RenderWork words of a facet.
 enum RenderWorkIndex { kMinLine = 0, kMaxLine = 1, kDepthSlope = 2, kFacing = 3 };
 inline constexpr int32_t kFacesViewer = 255;
+// Above the facing byte: the facet only fills what the shape's other facets leave open on a line (its slope
+// comes from its plane, its middle line meeting it at one position only).
+inline constexpr int32_t kFillsGaps = 0x100;
 
 // After PrepareFacets a vertex slot holds three 32-bit integers in place of its three floats.
 struct IntVertex {

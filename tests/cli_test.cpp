@@ -170,6 +170,23 @@ TEST_F(CliTest, HelpAndVersionPrintOnStandardOutput)
         EXPECT_NE(help.find(part), std::string::npos) << part;
 }
 
+// Section views are not drawn for a script with pieces: the option is refused, and no picture is written.
+TEST_F(CliTest, CutIsRefusedForAScriptWithPieces)
+{
+    WriteScript("Piece(1,2);\nPar(10,10,10);\nFusion;\n");
+    for (const std::vector<std::string>& cut : {std::vector<std::string>{"--cut", "0"},
+                                                 std::vector<std::string>{"--three-views", "--cut", "0,0,0"}}) {
+        std::vector<std::string> args = {"render", path, "-o", path + ".png"};
+        args.insert(args.end(), cut.begin(), cut.end());
+        const CliResult r = Cli(args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.err, "sivek-cli: --cut : les vues en coupe ne sont pas disponibles pour un script à plusieurs pièces\n");
+        EXPECT_FALSE(std::ifstream(path + ".png").good());
+    }
+    EXPECT_EQ(Cli({"render", path, "-o", path + ".png", "--three-views"}).code, 0);
+    std::remove((path + ".png").c_str());
+}
+
 // What is read of a damaged file is run, and the user is told that part of the file is missing.
 TEST_F(CliTest, ADamagedRtfFileRunsWithAWarning)
 {

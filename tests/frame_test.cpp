@@ -2,6 +2,7 @@
 // from the geometry (edges of boxes, the colour seen in a hole, the section face, what Inter removes).
 #include "render/frame.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -246,6 +247,63 @@ TEST_F(FrameTest, SphereLinesDoNotReadWhatEarlierLinesLeft)
         for (int z = -kPositionLimit; z <= kPositionLimit; ++z) differing += EvaluatePosition(z) != colours[PositionIndex(z)];
     }
     EXPECT_EQ(differing, 0);
+}
+
+// Spheres and cones are closed: no background shows inside their outline, in any view of a grid every 15
+// degrees in "Rendu Cont" (the two passes drawn at once) and every 45 degrees in the other colour modes. Inside means at least two pixels from the ends of the painted stretch of
+// the pixel's row and of its column: the outline itself may be ragged by a pixel, where the depths of the
+// last position decide, as it is for any shape. Before the slivers along the silhouettes and round the poles
+// were drawn, a sphere of 48 segments had hundreds of such holes, an 11-pixel streak at its pole among them.
+TEST_F(FrameTest, SpheresAndConesShowNoHoleInAnyViewOrColourMode)
+{
+    struct Case {
+        const char* script;
+        float scale;  // 0: fitted to the picture
+    };
+    const Case cases[] = {
+        {"NS:=48; Sph(30,30); Fusion;", 0}, {"NS:=64; Sph(60,60); Fusion;", 3}, {"Sph(20,20); Fusion;", 3},
+        {"Cone(30,0,60); Fusion;", 3},      {"NS:=48; Cone(0,40,50); Fusion;", 3},
+    };
+    constexpr uint16_t kWhitePixel = 0xFFFF;
+    int rowFirst[kSurfaceHeight], rowLast[kSurfaceHeight], columnFirst[kSurfaceWidth], columnLast[kSurfaceWidth];
+    for (const Case& c : cases)
+        for (int item = 2; item < kDisplayModeCount - 1; ++item) {
+            const int step = item == kRenduContItem ? 15 : 45;
+            for (int longitude = 0; longitude < 360; longitude += step)
+                for (int latitude = 0; latitude < 360; latitude += step) {
+                    if (latitude > 90 && latitude < 270) continue;
+                    SetAngles(ToRadians(float(longitude)), ToRadians(float(latitude)), 0);
+                    host.lines = {c.script};
+                    SelectDisplayItem(item);
+                    gView.scale = c.scale;
+                    gView.panX = kStartPanX;
+                    gView.panY = kStartPanY;
+                    if (c.scale == 0) {
+                        Relecture();
+                        FitView(gView.imageWidth, gView.imageHeight);
+                    }
+                    changementvue();
+                    std::fill_n(rowFirst, kSurfaceHeight, kSurfaceWidth);
+                    std::fill_n(rowLast, kSurfaceHeight, -1);
+                    std::fill_n(columnFirst, kSurfaceWidth, kSurfaceHeight);
+                    std::fill_n(columnLast, kSurfaceWidth, -1);
+                    for (int y = 0; y < kSurfaceHeight; ++y)
+                        for (int x = 0; x < kSurfaceWidth; ++x) {
+                            if (gSurface.pixels[y][x] == kWhitePixel) continue;
+                            rowFirst[y] = std::min(rowFirst[y], x);
+                            rowLast[y] = x;
+                            columnFirst[x] = std::min(columnFirst[x], y);
+                            columnLast[x] = y;
+                        }
+                    int holes = 0;
+                    for (int y = 0; y < kSurfaceHeight; ++y)
+                        for (int x = rowFirst[y] + 2; x <= rowLast[y] - 2; ++x)
+                            holes += gSurface.pixels[y][x] == kWhitePixel && y >= columnFirst[x] + 2 &&
+                                     y <= columnLast[x] - 2;
+                    EXPECT_EQ(holes, 0) << c.script << " scale " << c.scale << " item " << item << " view "
+                                        << longitude << "," << latitude;
+                }
+        }
 }
 
 TEST_F(FrameTest, AFrameAllocatesNothing)
