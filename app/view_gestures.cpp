@@ -106,6 +106,7 @@ bool ViewGestures::MousePress(QMouseEvent* event)
     targetAngles_ = anglesAtPress_;
     targetPanX_ = panXAtPress_;
     targetPanY_ = panYAtPress_;
+    turnsAboutCentre_ = drag_ == Drag::Turn && SceneCentre(&centre_);
     return true;
 }
 
@@ -124,6 +125,13 @@ bool ViewGestures::MouseMove(QMouseEvent* event)
     const int dy = qRound(delta.y());
     if (drag_ == Drag::Turn) {
         targetAngles_ = DragTurn(anglesAtPress_, dx, dy);
+        // The part turns about the centre of its box, which stays where it is drawn, instead of swinging
+        // about the model's origin off the picture.
+        if (turnsAboutCentre_) {
+            const PicturePan pan = PanKeepingPoint(centre_, anglesAtPress_, targetAngles_, panXAtPress_, panYAtPress_);
+            targetPanX_ = pan.panX;
+            targetPanY_ = pan.panY;
+        }
     } else {
         targetPanX_ = panXAtPress_ + dx;
         targetPanY_ = panYAtPress_ + dy;
@@ -158,10 +166,13 @@ void ViewGestures::DrawPending()
     const ViewAngles angles = targetAngles_;
     const int panX = targetPanX_;
     const int panY = targetPanY_;
-    if (pendingDrag_ == Drag::Turn)
+    if (pendingDrag_ == Drag::Turn) {
+        gView.panX = panX;
+        gView.panY = panY;
         form_->ApplyViewAngles(angles.longitude, angles.latitude, angles.roll);
-    else
+    } else {
         form_->PanClick(panX - gView.panX, panY - gView.panY);
+    }
     ++dragRedraws_;
     MarkDrawn(&pacer_, clock_.elapsed());
     // Motions handled inside the redraw (a message box's own event loop) are drawn in the next frame.

@@ -50,6 +50,9 @@ private:
     ViewAngles anglesAtPress_{};
     int panXAtPress_ = 0;
     int panYAtPress_ = 0;
+    // The centre of the scene's box, which a turn keeps where it is drawn (when the script has run).
+    bool turnsAboutCentre_ = false;
+    Point3 centre_{};
     ViewAngles targetAngles_{};
     int targetPanX_ = 0;
     int targetPanY_ = 0;

@@ -38,6 +38,11 @@ void ResetViewState()
 
 void SetView(float longitude, float latitude, float roll, float scale)
 {
+    gView.viewMatrix = ViewMatrix(longitude, latitude, roll, scale);
+}
+
+Matrix3 ViewMatrix(float longitude, float latitude, float roll, float scale)
+{
     const Extended s = scale;
     Matrix3 a = kIdentity3;
     a.m[0][0] = a.m[1][1] = static_cast<float>(s * CosF(longitude));
@@ -63,7 +68,7 @@ void SetView(float longitude, float latitude, float roll, float scale)
         k.m[2][0] = static_cast<float>(-Extended(gView.cavalierK) * SinF(gView.cavalierAlpha));
         c = MatrixProduct(k, c);
     }
-    gView.viewMatrix = c;
+    return c;
 }
 
 void SetAngles(float longitude, float latitude, float roll)
@@ -147,6 +152,35 @@ SceneExtentBox SceneExtent()
         }
     }
     return box;
+}
+
+bool SceneCentre(Point3* centre)
+{
+    if (!gRun.scriptOk) return false;
+    Relecture();
+    const Scene& s = gScene;
+    Extended low[3] = {300000, 300000, 300000};
+    Extended high[3] = {-300000, -300000, -300000};
+    bool any = false;
+    const int shapes = std::min(s.ShapeCount, kShapeSlots - 1);
+    for (int shape = 1; shape <= shapes; ++shape) {
+        if (s.ShapeOps[shape] != kOpFusion) continue;
+        const int last = std::min(s.ShapeLastFacet[shape], kFacetSlots - 1);
+        for (int f = std::max(s.ShapeFirstFacet[shape], 1); f <= last; ++f) {
+            const Point3* v = &s.vertexPool[s.FacetTable[f].firstVertex];
+            for (int k = 0; k < s.FacetTable[f].VertexCount; ++k) {
+                const Extended p[3] = {v[k].x, v[k].y, v[k].z};
+                for (int axis = 0; axis < 3; ++axis) {
+                    low[axis] = std::min(low[axis], p[axis]);
+                    high[axis] = std::max(high[axis], p[axis]);
+                }
+                any = true;
+            }
+        }
+    }
+    if (!any || !gRun.scriptOk) return false;
+    *centre = MakePoint((low[0] + high[0]) / 2, (low[1] + high[1]) / 2, (low[2] + high[2]) / 2);
+    return true;
 }
 
 void FitToWindow(int width, int height)

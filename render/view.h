@@ -59,6 +59,8 @@ extern ViewState gView;
 // The state after start-up: angles 0, scale 3, pan (500, 350), cavalier on with K 0.5 and alpha 45 degrees.
 void ResetViewState();
 void SetView(float longitude, float latitude, float roll, float scale);
+// The view matrix SetView would build, with the projection of gView, leaving gView as it is.
+Matrix3 ViewMatrix(float longitude, float latitude, float roll, float scale);
 void SetAngles(float longitude, float latitude, float roll);
 // Replaces every vertex of facets 1..FacetCount by viewMatrix * vertex.
 void TransformScene();
@@ -102,6 +104,9 @@ struct SceneExtentBox {
 };
 // Runs the script and measures the Fusion shapes at scale 1 (u to the right, w up).
 SceneExtentBox SceneExtent();
+// Runs the script and gives the centre of the box of the Fusion shapes, in model coordinates; false when
+// the last run failed (nothing is run then) or there is no Fusion shape.
+bool SceneCentre(Point3* centre);
 // Makes the Fusion shapes fill a width x height area, then redraws; nothing when the last run failed or
 // the extent is flat.
 void FitToWindow(int width, int height);

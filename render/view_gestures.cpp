@@ -22,6 +22,16 @@ ViewAngles DragTurn(const ViewAngles& atPress, int dx, int dy)
             TurnedBy(atPress.latitude, Extended(dy) * kDragDegreesPerPixel), atPress.roll};
 }
 
+PicturePan PanKeepingPoint(const Point3& centre, const ViewAngles& from, const ViewAngles& to, int32_t panX,
+                           int32_t panY)
+{
+    const Point3 before = MatrixTimesPoint(ViewMatrix(from.longitude, from.latitude, from.roll, gView.scale), centre);
+    const Point3 after = MatrixTimesPoint(ViewMatrix(to.longitude, to.latitude, to.roll, gView.scale), centre);
+    // Columns grow with the view's second coordinate, rows fall with its third.
+    return {static_cast<int32_t>(panX + RoundHalfEven(Extended(before.y) - after.y)),
+            static_cast<int32_t>(panY + RoundHalfEven(Extended(after.z) - before.z))};
+}
+
 Extended WheelZoomFactor(int angleDelta, bool fine)
 {
     const Extended notches = Extended(angleDelta) / kWheelNotch;

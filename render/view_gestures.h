@@ -24,6 +24,15 @@ inline constexpr int64_t kFrameMilliseconds = 16;
 // into view (latitude increases). Each angle is brought back into [0, 2*pi).
 ViewAngles DragTurn(const ViewAngles& atPress, int dx, int dy);
 
+struct PicturePan {
+    int32_t panX;
+    int32_t panY;
+};
+// The pan that keeps the model point `centre` where it is drawn when the view turns from the angles `from`
+// to `to`, with gView's scale and projection: the drag turns the part about it.
+PicturePan PanKeepingPoint(const Point3& centre, const ViewAngles& from, const ViewAngles& to, int32_t panX,
+                           int32_t panY);
+
 // The zoom factor of a wheel turn of angleDelta units (positive away from the user: larger picture).
 Extended WheelZoomFactor(int angleDelta, bool fine);
 

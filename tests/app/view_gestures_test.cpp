@@ -83,6 +83,32 @@ private slots:
         QCOMPARE(BarsOf(form).p2, 18);  // as "Dessous"
     }
 
+    // A part far from the model's origin turns about the centre of its box, which stays on its pixel, where a
+    // turn about the origin would swing it off the picture; the angles are those of any drag.
+    void LeftDragTurnsAnOffsetPartAboutTheCentreOfItsBox()
+    {
+        AppHarness app;
+        TForm2& form = app.Drawing();
+        app.SetLines({"Par(40,60,10);Tx(200);Fusion;"});
+        form.Button1->click();
+        const Point3 centre = {220, 30, 5};
+        const QPoint before = PixelOf(centre);
+        const int panX = gView.panX;
+        Drag(form, Qt::LeftButton, {600, 400}, {520, 460});
+        QCOMPARE(Degrees(gView.longitude), 40.0f);
+        QCOMPARE(Degrees(gView.latitude), 30.0f);
+        const QPoint after = PixelOf(centre);
+        QVERIFY2(std::abs(after.x() - before.x()) <= 2 && std::abs(after.y() - before.y()) <= 2,
+                 qPrintable(QString("(%1, %2) -> (%3, %4)").arg(before.x()).arg(before.y()).arg(after.x()).arg(after.y())));
+        QVERIFY(std::abs(gView.panX - panX) > 100);  // about the origin, the centre would have moved that far
+        // The angle bars turn about the origin as before: they leave the pan alone.
+        const int panXAfterDrag = gView.panX, panYAfterDrag = gView.panY;
+        form.ScrollBar1->setValue(form.ScrollBar1->value() + 2);
+        QCOMPARE(Degrees(gView.longitude), 50.0f);
+        QCOMPARE(gView.panX, panXAfterDrag);
+        QCOMPARE(gView.panY, panYAfterDrag);
+    }
+
     void DragRedrawsOncePerFrameWhileTheMouseMoves()
     {
         AppHarness app;
