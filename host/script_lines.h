@@ -25,6 +25,9 @@ public:
         return std::string_view(text_).substr(span.start, span.length);
     }
 
+    // The bytes of the buffer, those no line refers to any more included.
+    size_t TextBytes() const { return text_.size(); }
+
     void Clear();
     void Append(std::string_view line);
     // A text no longer than the line's takes its place; a longer one goes to the end of the buffer.

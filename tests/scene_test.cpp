@@ -1,6 +1,8 @@
 // The scene model: facets and the shapes they belong to, tags, pieces and colours, and the combination code
 // each group of shapes receives.
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/test_support.h"
@@ -148,6 +150,32 @@ TEST_F(SceneTest, CombinationCoversEveryShapeOfItsGroupAndInterRefusesASplitProf
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_EQ(Errors()[0].rfind("INTECette forme doit être convexe", 0), 0u) << Errors()[0];
     EXPECT_EQ(gScene.ShapeOps[2], kOpNone);
+}
+
+// The workers prepare facets side by side, each writing its facets' vertices and the slot after them: no
+// two facets (the axis triad's included) may share a vertex slot, whatever the script made.
+TEST_F(SceneTest, FacetsNeverShareAVertexSlot)
+{
+    std::vector<std::vector<std::string>> scripts = {
+        {"Cyl(5,10);Tx(3);Fusion;", "Sph(8,4);Rz(30);Coupe;", "Par(4,4,4);Inter;"},
+        {"Manu;Pt(0,0,0);Pt(10,0,0);Pt(0,10,0);Pt(0,0,10);Face(1,2,3);Face(1,3,4,2);Fusion;", "Cone(5,0,8);Fusion;"},
+        {"Pt(0,20);Pt(0,0);Cercle(10,10,10,-90,90,0);EtiZ(-5,8,1);Tx(20);Fusion;", "Arbre(15,120,2,45,3,30);Fusion;",
+         "Borgne(4,25);SymXY;Tz(120);Coupe;"},
+    };
+    for (const std::vector<std::string>& script : scripts) {
+        ASSERT_TRUE(Run(ScriptLines(script))) << script[0];
+        const Scene& s = gScene;
+        std::vector<std::pair<int, int>> ranges;  // first and last slot of each facet, the copy of vertex 1 included
+        for (int f = 0; f <= s.FacetCount; ++f)
+            ranges.push_back({s.FacetTable[f].firstVertex, s.FacetTable[f].firstVertex + s.FacetTable[f].VertexCount});
+        std::sort(ranges.begin(), ranges.end());
+        for (size_t i = 0; i < ranges.size(); ++i) {
+            EXPECT_GE(ranges[i].first, 0);
+            EXPECT_LT(ranges[i].second, s.vertexPoolUsed);
+            if (i == 0) continue;
+            EXPECT_GT(ranges[i].first, ranges[i - 1].second) << script[0] << ": facets overlap";
+        }
+    }
 }
 
 }  // namespace

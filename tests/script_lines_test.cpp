@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,7 +43,8 @@ TEST(ScriptLinesTest, ReplacedLinesReadBackExactly)
 }
 
 // A long series of edits checked against plain strings: lines grow, shrink and copy one another (the store's
-// own text as the source), so that the room of old texts is given back many times over.
+// own text as the source), so that the room of old texts is given back many times over: after a line has grown,
+// at most half of the buffer, or 4 KiB, is room no line uses.
 TEST(ScriptLinesTest, ManyEditsKeepEveryLine)
 {
     std::vector<std::string> expected;
@@ -54,6 +56,7 @@ TEST(ScriptLinesTest, ManyEditsKeepEveryLine)
     };
     for (int step = 0; step < 20000; ++step) {
         const uint32_t choice = next(10);
+        bool grew = false;
         if (expected.empty() || choice == 0) {
             const std::string line(next(200), static_cast<char>('a' + step % 26));
             expected.push_back(line);
@@ -62,13 +65,20 @@ TEST(ScriptLinesTest, ManyEditsKeepEveryLine)
             const size_t from = next(static_cast<uint32_t>(expected.size()));
             const size_t to = next(static_cast<uint32_t>(expected.size()));
             const size_t start = next(static_cast<uint32_t>(expected[from].size()) + 1);
+            grew = expected[from].size() - start > expected[to].size();
             expected[to] = expected[from].substr(start);
             lines.Replace(to, lines[from].substr(start));
         } else {
             const size_t index = next(static_cast<uint32_t>(expected.size()));
             const std::string line = std::to_string(step) + std::string(next(300), '>');
+            grew = line.size() > expected[index].size();
             expected[index] = line;
             lines.Replace(index, line);
+        }
+        if (grew) {
+            size_t used = 0;
+            for (const std::string& line : expected) used += line.size();
+            ASSERT_LE(lines.TextBytes(), std::max<size_t>(used + 4096, 2 * used)) << step;
         }
         if (step % 1000 == 999) {
             ASSERT_EQ(LineStrings(lines), expected) << step;
