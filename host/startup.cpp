@@ -14,7 +14,6 @@
 #include "model/scene.h"
 #include "render/depth_buffer.h"
 #include "render/frame_lines.h"
-#include "render/image_writer.h"
 #include "render/paired_passes.h"
 #include "render/surface.h"
 #include "render/view.h"
@@ -58,7 +57,6 @@ void StartCore(Host* host)
     AdviseLargePages(&gScene, sizeof gScene);
     AdviseLargePages(&gPaired, sizeof gPaired);
     AdviseFrameLinePages();
-    AdviseImageWriterPages();
     gShell = ShellState{};
     ResetModel();
     RefillAxisTriad();

@@ -167,15 +167,21 @@ void DrawFrameLines(int firstLine, int lastLine)
     lines.nextBand.store(0, std::memory_order_relaxed);
     lines.drawnBands.store(0, std::memory_order_relaxed);
     for (int band = 0; band < lines.bandCount; ++band) lines.bandReady[band].store(false, std::memory_order_relaxed);
-    const int workers = std::min(WorkerCount(), std::max(lines.bandCount, 1));
-    lines.ringBands = 4 * workers;
+    int workers = std::min(WorkerCount(), std::max(lines.bandCount, 1));
     for (int w = 0; w < workers; ++w) {
         if (gWorkerBuffers[w] == nullptr) {
             gWorkerBuffers[w] = static_cast<DepthBuffer*>(std::calloc(1, sizeof(DepthBuffer)));
-            if (gWorkerBuffers[w] == nullptr) throw std::bad_alloc();  // as any other allocation of the program
+            // Short of memory, the frame is drawn by the threads that have a buffer; the calling thread's
+            // is as any other allocation of the program.
+            if (gWorkerBuffers[w] == nullptr && w == 0) throw std::bad_alloc();
+            if (gWorkerBuffers[w] == nullptr) {
+                workers = w;
+                break;
+            }
         }
         BufferOf(w).saturated = false;
     }
+    lines.ringBands = 4 * workers;
     RunOnWorkers(workers, EvaluateAndDraw, nullptr);
     for (int w = 0; w < workers; ++w)
         if (BufferOf(w).saturated) ReportSaturation();

@@ -20,7 +20,6 @@
 #include <memory>
 #include <new>
 
-#include "host/large_pages.h"
 #include "host/replacing_file.h"
 #include "render/workers.h"
 
@@ -77,11 +76,11 @@ bool EncodeBmp(const void* content, FILE* file, WriteFailure* failure)
     constexpr uint32_t kHeaderSize = 14 + 40;
     constexpr uint32_t kRowSize = 3 * kSurfaceWidth;
     constexpr uint32_t kPixelsPerMetre = 3780;  // 96 dots per inch
-    // Rows go out as many at a time as the picture's large page has room for: a write call per row would
-    // cost more than converting it.
-    uint8_t* const rows = surface.fileRows;
-    constexpr size_t kRowsBytes = sizeof surface.fileRows;
-    static_assert(kRowsBytes >= kHeaderSize + kRowSize && kRowSize % 4 == 0);  // rows need no padding
+    // Rows go out sixteen at a time from a buffer of the writer's own: a write call per row would cost more
+    // than converting it.
+    constexpr size_t kRowsBytes = kHeaderSize + 16 * kRowSize;
+    uint8_t rows[kRowsBytes];
+    static_assert(kRowSize % 4 == 0);  // rows need no padding
     std::memset(rows, 0, kHeaderSize);
     rows[0] = 'B';
     rows[1] = 'M';
@@ -174,45 +173,14 @@ struct PngPart {
     bool done;
 };
 
-// The parts' compressors take their tables from arenas on large pages: a compressor's quarter of a megabyte
-// would otherwise be some sixty fresh small pages, each a fault. A part's compressor asking for more than its
-// arena holds gets it from the heap.
-constexpr int kMaxPngParts = kSurfaceHeight / 100;
-constexpr size_t kCompressorArenaBytes = 320 * 1024;
-
-struct alignas(kLargePageSize) CompressorArenas {
-    alignas(16) uint8_t bytes[kMaxPngParts][kCompressorArenaBytes];
-};
-CompressorArenas gCompressorArenas;
-
-struct Arena {
-    uint8_t* start;
-    size_t used;
-};
-
-voidpf ArenaAllocate(voidpf opaque, uInt items, uInt size)
-{
-    Arena& arena = *static_cast<Arena*>(opaque);
-    const size_t bytes = (size_t{items} * size + 15) / 16 * 16;
-    if (bytes <= kCompressorArenaBytes - arena.used) {
-        uint8_t* const block = arena.start + arena.used;
-        arena.used += bytes;
-        return block;
-    }
-    return std::malloc(size_t{items} * size);
-}
-
-void ArenaFree(voidpf opaque, voidpf address)
-{
-    const Arena& arena = *static_cast<const Arena*>(opaque);
-    const auto* block = static_cast<const uint8_t*>(address);
-    if (block < arena.start || block >= arena.start + kCompressorArenaBytes) std::free(address);
-}
+// The image is cut into the same parts whatever the number of threads, so that the file's bytes are the same
+// on every machine; a part's own compressor costs its tables, so there are few.
+constexpr int kPngParts = 4;
 
 struct PngParts {
     const DrawingSurface* surface;
     int count;
-    PngPart part[kMaxPngParts];
+    PngPart part[kPngParts];
     std::atomic<int> next;  // the next part a thread may claim
 };
 
@@ -220,11 +188,7 @@ void CompressPart(PngParts& parts, int index)
 {
     PngPart& part = parts.part[index];
     const DrawingSurface& surface = *parts.surface;
-    Arena arena{gCompressorArenas.bytes[index], 0};
     z_stream stream{};
-    stream.zalloc = ArenaAllocate;
-    stream.zfree = ArenaFree;
-    stream.opaque = &arena;
     if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
     uint8_t above[3 * kSurfaceWidth] = {};
     constexpr int kPrimingRows = (kDeflateWindow + kPngRowBytes - 1) / kPngRowBytes;
@@ -277,11 +241,11 @@ void CompressClaimedParts(int, void* context)
         CompressPart(parts, i);
 }
 
-// Rows shared out among the workers, at least a hundred a part: a part's own compressor costs its tables.
+// The parts shared out among the workers as they come.
 bool CompressParts(const DrawingSurface& surface, PngParts* parts)
 {
     parts->surface = &surface;
-    parts->count = std::clamp(kMaxPngParts, 1, WorkerCount());
+    parts->count = kPngParts;
     for (int i = 0; i < parts->count; ++i) {
         PngPart& part = parts->part[i];
         part.firstRow = kSurfaceHeight * i / parts->count;
@@ -289,7 +253,7 @@ bool CompressParts(const DrawingSurface& surface, PngParts* parts)
         part.done = false;
     }
     parts->next.store(0, std::memory_order_relaxed);
-    RunOnWorkers(parts->count, CompressClaimedParts, parts);
+    RunOnWorkers(std::min(parts->count, WorkerCount()), CompressClaimedParts, parts);
     for (int i = 0; i < parts->count; ++i)
         if (!parts->part[i].done) return false;
     return true;
@@ -418,4 +382,3 @@ bool WriteJpeg(const DrawingSurface& surface, const std::string& path, std::stri
     return WriteFileReplacing(path, EncodeJpeg, &surface, error);
 }
 
-void AdviseImageWriterPages() { AdviseLargePages(&gCompressorArenas, sizeof gCompressorArenas); }

@@ -1,7 +1,6 @@
 // Writing the drawing surface to image files: 24-bit BMP, 8-bit RGB PNG and baseline JPEG at quality 90.
 // Each writer builds the file under a temporary name beside the target and renames it into place, so a
-// failed write leaves no truncated image behind and an earlier file with the same name intact. One image is
-// written at a time: the BMP rows and the PNG compressors' tables have one place each.
+// failed write leaves no truncated image behind and an earlier file with the same name intact.
 #pragma once
 
 #include <string>
@@ -12,5 +11,3 @@
 bool WriteBmp(const DrawingSurface& surface, const std::string& path, std::string* error);
 bool WritePng(const DrawingSurface& surface, const std::string& path, std::string* error);
 bool WriteJpeg(const DrawingSurface& surface, const std::string& path, std::string* error);
-// Large pages for the PNG compressors' tables; at start-up, before an image is written.
-void AdviseImageWriterPages();

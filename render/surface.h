@@ -22,9 +22,6 @@ struct alignas(kLargePageSize) DrawingSurface {
     int penX;
     int penY;
     int penWidth;  // 1, or 2 for the history's outlines
-    // The rest of the large page: image rows converted for a file, written there with no page faults of
-    // their own.
-    mutable uint8_t fileRows[kLargePageSize - sizeof(uint16_t) * kSurfaceWidth * kSurfaceHeight - 4 * sizeof(int)];
 };
 static_assert(sizeof(DrawingSurface) == kLargePageSize);
 

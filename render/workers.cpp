@@ -5,26 +5,28 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 namespace {
-int ConfiguredCount()
-{
-    const char* text = std::getenv("SIVEK_THREADS");
-    const int count = text != nullptr ? std::atoi(text) : static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(count, 1, kMaxWorkers);
-}
+int ConfiguredCount() { return ThreadsAskedFor(std::getenv("SIVEK_THREADS")); }
 
 class WorkerPool {
 public:
     void Run(int count, void (*task)(int, void*), void* context)
     {
-        Start(count - 1);
+        count = std::min(count, Start(count - 1) + 1);
+        if (count == 1) {
+            task(0, context);
+            return;
+        }
         {
             std::lock_guard<std::mutex> lock(mutex_);
             task_ = task;
@@ -42,12 +44,22 @@ public:
     }
 
 private:
-    void Start(int threads)
+    // Starts workers up to `threads` and returns how many there are: fewer when the system refuses one (short
+    // of memory for its stack), and then no more are asked for.
+    int Start(int threads)
     {
+        threads = std::min(threads, limit_);
         while (static_cast<int>(threads_.size()) < threads) {
             const int worker = static_cast<int>(threads_.size()) + 1;
-            threads_.emplace_back([this, worker] { Serve(worker); });
+            try {
+                threads_.reserve(kMaxWorkers);
+                threads_.emplace_back([this, worker] { Serve(worker); });
+            } catch (const std::exception&) {
+                limit_ = static_cast<int>(threads_.size());
+                break;
+            }
         }
+        return static_cast<int>(threads_.size());
     }
 
     void Serve(int worker)
@@ -72,6 +84,7 @@ private:
     std::condition_variable wake_;
     std::condition_variable done_;
     std::vector<std::thread> threads_;
+    int limit_ = kMaxWorkers;  // the workers the system gave before it refused one
     void (*task_)(int, void*) = nullptr;
     void* context_ = nullptr;
     int wanted_ = 0;
@@ -81,16 +94,32 @@ private:
 };
 
 WorkerPool& gPool = *new WorkerPool;  // never destroyed: its threads may still wait on it at the end
-int gCount = 0;  // 0: not chosen yet
+std::atomic<int> gCount{0};            // 0: not chosen yet
 }  // namespace
 
-int WorkerCount()
+int ThreadsAskedFor(const char* text)
 {
-    if (gCount == 0) gCount = ConfiguredCount();
-    return gCount;
+    const std::string_view value = text != nullptr ? std::string_view(text) : std::string_view();
+    long long count = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), count);
+    if (value.empty() || end != value.data() + value.size() ||
+        (error != std::errc() && error != std::errc::result_out_of_range))
+        count = std::thread::hardware_concurrency();
+    else if (error == std::errc::result_out_of_range)
+        count = value[0] == '-' ? 1 : kMaxWorkers;
+    return static_cast<int>(std::clamp<long long>(count, 1, kMaxWorkers));
 }
 
-void SetWorkerCount(int count) { gCount = std::clamp(count, 1, kMaxWorkers); }
+// Chosen once: two threads asking at once both get the count the first one stored.
+int WorkerCount()
+{
+    int count = gCount.load(std::memory_order_acquire);
+    if (count != 0) return count;
+    const int configured = ConfiguredCount();
+    return gCount.compare_exchange_strong(count, configured, std::memory_order_acq_rel) ? configured : count;
+}
+
+void SetWorkerCount(int count) { gCount.store(std::clamp(count, 1, kMaxWorkers), std::memory_order_release); }
 
 void RunOnWorkers(int count, void (*task)(int, void*), void* context)
 {

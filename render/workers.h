@@ -6,7 +6,10 @@
 // More threads than this would each need their own line buffers for little gain.
 inline constexpr int kMaxWorkers = 16;
 
-// Threads a frame uses, 1..kMaxWorkers.
+// The threads SIVEK_THREADS asks for (text, or null when it is not set): a whole number kept within
+// 1..kMaxWorkers however large, anything else one thread a core.
+int ThreadsAskedFor(const char* text);
+// Threads a frame uses, 1..kMaxWorkers, chosen once from SIVEK_THREADS.
 int WorkerCount();
 // Sets the threads later frames use (tests compare one with several); started threads are kept.
 void SetWorkerCount(int count);

@@ -236,12 +236,21 @@ struct LimitedRun {
     std::string err;
 };
 
-LimitedRun RunLimited(int resource, rlim_t limit, const std::vector<std::string>& arguments, const std::string& errors)
+struct Limit {
+    int resource;
+    rlim_t limit;
+};
+
+LimitedRun RunLimited(std::initializer_list<Limit> limits, const std::vector<std::string>& arguments,
+                      const std::string& errors, const char* threads = nullptr)
 {
     const pid_t child = fork();
     if (child == 0) {
-        const rlimit bound{limit, limit};
-        setrlimit(resource, &bound);
+        for (const Limit& limit : limits) {
+            const rlimit bound{limit.limit, limit.limit};
+            setrlimit(limit.resource, &bound);
+        }
+        if (threads != nullptr) setenv("SIVEK_THREADS", threads, 1);
         const rlimit noCore{0, 0};
         setrlimit(RLIMIT_CORE, &noCore);
         std::signal(SIGXFSZ, SIG_DFL);
@@ -278,7 +287,7 @@ TEST_F(CliTest, HostileFilesEndCleanlyUnderAMemoryLimit)
                                  std::string(64u << 20, '\x80')};
     for (const std::string& bytes : files) {
         WriteScript(bytes);
-        const LimitedRun run = RunLimited(RLIMIT_AS, 200u << 20, {"check", path}, path + ".err");
+        const LimitedRun run = RunLimited({{RLIMIT_AS, 200u << 20}}, {"check", path}, path + ".err");
         ASSERT_TRUE(WIFEXITED(run.status)) << run.status << " " << bytes.substr(0, 20) << "\n" << run.err;
         EXPECT_LE(WEXITSTATUS(run.status), 2) << run.err;
         EXPECT_LE(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
@@ -293,9 +302,36 @@ TEST_F(CliTest, AFileSizeLimitEndsWithAnErrorAndNoFile)
     std::string folder = ::testing::TempDir() + "sivek-cli-limit-XXXXXX";
     ASSERT_NE(mkdtemp(folder.data()), nullptr);
     const std::string picture = folder + "/vue.bmp";
-    const LimitedRun run = RunLimited(RLIMIT_FSIZE, 4096, {"render", path, "-o", picture}, path + ".err");
+    const LimitedRun run = RunLimited({{RLIMIT_FSIZE, 4096}}, {"render", path, "-o", picture}, path + ".err");
     EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 2) << run.status << " " << run.err;
     EXPECT_EQ(run.err, "Impossible d'écrire le fichier " + picture + " : Fichier trop volumineux\n");
+    EXPECT_EQ(rmdir(folder.c_str()), 0) << "a file was left in " << folder;
+}
+
+// Short of memory. Sixteen threads asked for, with stacks of 32 MB under a 400 MB address limit: the workers
+// the system refuses are done without and the picture is drawn. Under 78 MB a picture cannot be made: status
+// 2 and one French line, never a signal, and no file left.
+TEST_F(CliTest, LowMemoryDrawsWithFewerThreadsOrFailsCleanly)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer needs more address space than the limit";
+#endif
+    std::string folder = ::testing::TempDir() + "sivek-cli-memory-XXXXXX";
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const std::string flange = folder + "/bride.png";
+    const LimitedRun many = RunLimited({{RLIMIT_STACK, 32u << 20}, {RLIMIT_AS, 400u << 20}},
+                                       {"render", std::string(SIVEK_EXAMPLES_DIR) + "/bride.CAD", "-o", flange},
+                                       path + ".err", "16");
+    EXPECT_TRUE(WIFEXITED(many.status) && WEXITSTATUS(many.status) == 0) << many.status << " " << many.err;
+    EXPECT_TRUE(std::ifstream(flange).good());
+    std::remove(flange.c_str());
+
+    WriteScript("Par(10,10,10);Fusion;\n");
+    const std::string box = folder + "/one.png";
+    const LimitedRun small = RunLimited({{RLIMIT_AS, 78000u << 10}}, {"render", path, "-o", box}, path + ".err");
+    EXPECT_TRUE(WIFEXITED(small.status) && WEXITSTATUS(small.status) == 2) << small.status << " " << small.err;
+    EXPECT_EQ(std::count(small.err.begin(), small.err.end(), '\n'), 1) << small.err;
+    EXPECT_TRUE(small.err.find("mémoire") != std::string::npos) << small.err;
     EXPECT_EQ(rmdir(folder.c_str()), 0) << "a file was left in " << folder;
 }
 

@@ -2,13 +2,20 @@
 // from the geometry (edges of boxes, the colour seen in a hole, the section face, what Inter removes).
 #include "render/frame.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
+#include "host/large_pages.h"
 #include "render/depth_buffer.h"
+#include "render/paired_passes.h"
 #include "render/shading.h"
 #include "render/surface.h"
+#include "tests/reference_support.h"
 #include "tests/render_support.h"
 
 // Counts the allocations of the whole test program while a test asks for it.
@@ -304,6 +311,25 @@ TEST_F(FrameTest, SpheresAndConesShowNoHoleInAnyViewOrColourMode)
                                         << longitude << "," << latitude;
                 }
         }
+}
+
+// The scene and the paired passes' tables are laid out so that what a run and a frame of a usual part touch
+// lies on the first large page of each (one page fault where small pages would be hundreds): after a fresh
+// start and a two-pass frame of the plate, no page of either record past its first 2 MiB is in memory.
+TEST_F(FrameTest, WhatAFrameTouchesLiesOnTheFirstLargePageOfEachRecord)
+{
+    const auto residentPast = [](const void* record, size_t size) {
+        const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        const auto* start = static_cast<const uint8_t*>(record) + kLargePageSize;
+        const size_t pages = (size - kLargePageSize) / page;
+        std::vector<unsigned char> resident(pages);
+        EXPECT_EQ(mincore(const_cast<uint8_t*>(start), pages * page, resident.data()), 0);
+        return std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return (r & 1) != 0; });
+    };
+    DrawReference(&host, "plaque_percee.CAD", kRenduContItem, Layout::Single);
+    EXPECT_GT(gPaired.pairedViews, 0);
+    EXPECT_EQ(residentPast(&gScene, sizeof gScene), 0);
+    EXPECT_EQ(residentPast(&gPaired, sizeof gPaired), 0);
 }
 
 TEST_F(FrameTest, AFrameAllocatesNothing)

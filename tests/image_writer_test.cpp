@@ -167,9 +167,9 @@ TEST_F(ImageWriterTest, APngOfNewAndRepeatedRowsInTurnReadsBack)
     SetWorkerCount(workers);
 }
 
-// The PNG's image data is compressed in parts side by side, one a worker: the file reads back the same, as
-// small as from one compressor, whatever the number of parts.
-TEST_F(ImageWriterTest, APngReadsBackTheSameWhateverTheWorkersCompressingIt)
+// The PNG's image data is compressed in parts side by side, the same parts whatever the number of threads:
+// the file is the same byte for byte on any machine (the help's pictures with it), and reads back.
+TEST_F(ImageWriterTest, APngIsTheSameFileWhateverTheThreadsCompressingIt)
 {
     // A drawing-like picture: columns of a few colours, a band of noise across every part's first rows.
     BuildPalette();
@@ -178,15 +178,14 @@ TEST_F(ImageWriterTest, APngReadsBackTheSameWhateverTheWorkersCompressingIt)
             surface->pixels[y][x] = y % 200 < 3 ? static_cast<uint16_t>((y * kSurfaceWidth + x) * 40503u)
                                                 : ToRgb565(ShadingPalette[(x / 37 + y / 90) % 64]);
     const int workers = WorkerCount();
-    size_t alone = 0;
+    std::string alone;
     for (const int threads : {1, 2, 3, 8}) {
         SetWorkerCount(threads);
         const std::string path = folder + "/parts" + std::to_string(threads) + ".png";
         ASSERT_TRUE(WritePng(*surface, path, nullptr)) << threads;
         EXPECT_TRUE(ReadPng(path) == Expected()) << threads;
-        const size_t size = ReadFile(path).size();
-        if (threads == 1) alone = size;
-        EXPECT_LE(size, alone + alone / 50) << threads;
+        if (threads == 1) alone = ReadFile(path);
+        EXPECT_TRUE(ReadFile(path) == alone) << threads << " threads make another file than one";
     }
     SetWorkerCount(workers);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -22,6 +23,35 @@ void Visit(int first, int last, void* context)
 {
     auto& visits = *static_cast<Visits*>(context);
     for (int i = first; i <= last; ++i) visits.count[i].fetch_add(1, std::memory_order_relaxed);
+}
+
+// SIVEK_THREADS is read as a whole number, never past its end nor beyond what a number holds.
+TEST(WorkerCountTest, ThreadsAskedForAreAWholeNumberWithinTheLimits)
+{
+    const int perCore = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxWorkers);
+    const struct {
+        const char* text;
+        int threads;
+    } cases[] = {
+        {"3", 3},   {"1", 1},          {"16", kMaxWorkers}, {"17", kMaxWorkers}, {"0", 1},   {"-4", 1},
+        {"99999999999999999999999", kMaxWorkers},            {"-99999999999999999999999", 1},
+        {"2x", perCore}, {"x2", perCore}, {"", perCore},     {" 2", perCore},      {nullptr, perCore},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ThreadsAskedFor(c.text), c.threads) << (c.text ? c.text : "(unset)");
+}
+
+// The count is set and read from several threads at once without a race (ThreadSanitizer runs this).
+TEST_F(WorkersTest, TheCountIsReadAndSetFromSeveralThreads)
+{
+    SetWorkerCount(1);
+    std::thread setter([] {
+        for (int i = 0; i < 1000; ++i) SetWorkerCount(1 + i % 3);
+    });
+    int seen = 0;
+    for (int i = 0; i < 1000; ++i) seen = std::max(seen, WorkerCount());
+    setter.join();
+    EXPECT_GE(seen, 1);
+    EXPECT_LE(seen, 3);
 }
 
 // The stretches are claimed by whichever thread comes: every item is still visited once, whatever the number
