@@ -263,6 +263,9 @@ TEST_F(FrameTest, SphereLinesDoNotReadWhatEarlierLinesLeft)
 // were drawn, a sphere of 48 segments had hundreds of such holes, an 11-pixel streak at its pole among them.
 TEST_F(FrameTest, SpheresAndConesShowNoHoleInAnyViewOrColourMode)
 {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "thousands of frames: the other frame tests share the lines out among the threads already";
+#endif
     struct Case {
         const char* script;
         float scale;  // 0: fitted to the picture
