@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QTranslator>
 
 #include "app/about_box.h"
@@ -12,6 +13,10 @@
 #include "app/main_window.h"
 #include "app/qt_host.h"
 #include "app/user_settings.h"
+
+namespace {
+constexpr int kFramingDelayMs = 300;
+}  // namespace
 
 SivekWindows::SivekWindows(QtHost* host, const QStringList& arguments) : host_(host)
 {
@@ -22,13 +27,18 @@ SivekWindows::SivekWindows(QtHost* host, const QStringList& arguments) : host_(h
     form1->setWindowIcon(QIcon(ProgramIcon(64)));
     // Placed before it is first shown: a window manager honours the place a window asks for when it maps
     // it, and may ignore a move that arrives while it is placing the window itself.
-    form1->dessusdessous1Click();
+    form1->PlaceWindows();
     form1->show();
     aboutBox = new TAboutBox(form1);
     form1->SetAboutBox(aboutBox);
     form2 = new TForm2(form1, arguments);
     form2->show();
     RestoreUserSettings(*form1, *form2);
+    // Side by side, the windows are placed again once the window manager has framed them, with their frames'
+    // real sizes.
+    QTimer::singleShot(kFramingDelayMs, form1, [this] {
+        if (form1->SideBySide()) form1->PlaceWindows();
+    });
     // Closing the main window ends the program, the drawing window with it.
     QObject::connect(form1, &TForm1::Closed, form1, [this] {
         StoreWindowGeometry(form1->geometry(), form2->geometry());

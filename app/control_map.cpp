@@ -18,6 +18,7 @@
 #include "app/application.h"
 #include "app/drawing_window.h"
 #include "app/main_window.h"
+#include "app/script_editor.h"
 
 namespace {
 QString Caption(const QWidget* widget)
@@ -82,6 +83,9 @@ private:
         WriteRect(out, "ScrollBox1.viewport", "ScrollBox1",
                   QRect(box->viewport()->mapToGlobal(QPoint(0, 0)), box->viewport()->size()),
                   box->horizontalScrollBar()->isVisible() || box->verticalScrollBar()->isVisible(), "scroll bars");
+        const QWidget* editor = windows_.form1->RichEdit1->viewport();
+        WriteRect(out, "RichEdit1", "TForm1", QRect(editor->mapToGlobal(QPoint(0, 0)), editor->size()),
+                  editor->isVisible(), QString());
         const QMenuBar* bar = windows_.form1->menuBar();
         for (QAction* action : bar->actions()) {
             const QRect place = bar->actionGeometry(action);

@@ -11,8 +11,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollArea>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
 #include <algorithm>
@@ -23,6 +23,7 @@
 #include "app/picture_widget.h"
 #include "app/qt_host.h"
 #include "app/view_gestures.h"
+#include "app/window_placement.h"
 #include "host/ask_number.h"
 #include "render/animation_sheet.h"
 #include "render/frame.h"
@@ -157,7 +158,7 @@ TForm2::TForm2(TForm1* mainWindow, const QStringList& arguments) : QWidget(nullp
     mainWindow_->Host().AttachDrawingWindow(this);
     ConnectControls();
     LoadCommandLineFile(*mainWindow_, arguments);
-    mainWindow_->dessusdessous1Click();
+    mainWindow_->PlaceWindows();
     ScrollBar6->setValue(0);
     CheckBox1->setChecked(true);
     RadioGroup1Items->button(kRenduContItem)->setChecked(true);
@@ -398,7 +399,21 @@ void TForm2::ZoomClick(bool in)
 
 void TForm2::Button8Click()
 {
-    if (gRun.scriptOk) FitToWindow(gView.imageWidth, gView.imageHeight);
+    if (!gRun.scriptOk) return;
+    if (mainWindow_->SideBySide()) {
+        FitToVisiblePicture();
+        return;
+    }
+    FitToWindow(gView.imageWidth, gView.imageHeight);
+}
+
+void TForm2::FitToVisiblePicture()
+{
+    // The part fills what the window shows of the picture: its top left corner, where the scroll box goes back.
+    ScrollBox1->horizontalScrollBar()->setValue(0);
+    ScrollBox1->verticalScrollBar()->setValue(0);
+    const QSize shown = VisiblePictureArea(*this);
+    FitToWindow(shown.width(), shown.height());
 }
 
 void TForm2::BitBtn3Click()

@@ -39,6 +39,8 @@ public:
     void Button7Click();
     void ZoomClick(bool in);
     void Button8Click();
+    // The fit of the side-by-side arrangement: the part fills the picture's visible area.
+    void FitToVisiblePicture();
     void BitBtn3Click();
     void SpeedButton4Click();
     void ScrollBar6Change();

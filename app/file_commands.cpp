@@ -104,8 +104,11 @@ void OpenScript(TForm1& form, const QString& path)
     if (gRun.scriptOk && drawing != nullptr) {
         gView.cavalier = true;
         const QRect frame = drawing->frameGeometry();
-        FitToWindow(std::min(frame.width() - 30, static_cast<int>(gView.imageWidth)),
-                    std::min(frame.height() - 60, static_cast<int>(gView.imageHeight)));
+        if (form.SideBySide())
+            drawing->FitToVisiblePicture();
+        else
+            FitToWindow(std::min(frame.width() - 30, static_cast<int>(gView.imageWidth)),
+                        std::min(frame.height() - 60, static_cast<int>(gView.imageHeight)));
     }
     gShell.scriptModified = false;
     if (drawing != nullptr) {
@@ -158,7 +161,7 @@ bool AskSave(TForm1& form)
 void Nouveau1Click(TForm1& form)
 {
     if (AskSave(form)) return;
-    form.RichEdit1->clear();
+    form.RichEdit1->ClearText();
     if (form.DrawingWindow() != nullptr) form.DrawingWindow()->ResetHistoryButton();
     form.ResetDocument();
     // A new script has no file yet: saving it asks for a name, and replaces no earlier file unasked.
@@ -177,6 +180,15 @@ void Ouvrir1Click(TForm1& form)
     const QString startFolder = gShell.currentFileName.empty() ? ProgramFilePath("examples") : QString();
     if (!form.Host().ChooseFileToOpen(&form, kOpenFilters, startFolder, &path)) return;
     OpenScript(form, path);
+}
+
+void ReloadScript(TForm1& form, const QString& path)
+{
+    const int line = form.RichEdit1->CaretPosition().line;
+    if (!LoadIntoEditor(form, path)) return;
+    form.RichEdit1->PutCaret(line, 0);
+    gShell.scriptModified = false;
+    changementvue();
 }
 
 void OpenRecentFile(TForm1& form, const QString& path)

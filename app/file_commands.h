@@ -14,6 +14,8 @@ void Nouveau1Click(TForm1& form);
 void Ouvrir1Click(TForm1& form);
 // "Ouvrir..." without its dialog, for a file of the recent files' list.
 void OpenRecentFile(TForm1& form, const QString& path);
+// The file being edited, changed on disk by another program, read again and drawn in the same view.
+void ReloadScript(TForm1& form, const QString& path);
 // Saves to the file being edited, or asks for a name when there is none; true once written.
 bool Enregistrer1Click(TForm1& form);
 // Asks for a name (and before replacing another file); true once written.

@@ -14,6 +14,7 @@
 #include "app/main_window.h"
 #include "app/recent_files.h"
 #include "app/script_editor.h"
+#include "app/user_settings.h"
 #include "script/templates.h"
 
 namespace {
@@ -52,10 +53,14 @@ void BuildEditMenu(TForm1* form, QMenuBar* bar)
     form->Couper1 = AddItem(menu, "Couper", QKeySequence("Ctrl+X"), [editor] { editor->cut(); });
     form->Coller1 = AddItem(menu, "Coller", QKeySequence("Ctrl+V"), [editor] { editor->paste(); });
     form->Copier1 = AddItem(menu, "Copier", QKeySequence("Ctrl+C"), [editor] { editor->copy(); });
-    form->Supprimer1 = AddItem(menu, "Supprimer", QKeySequence("Ctrl+Del"),
-                               [editor] { editor->textCursor().removeSelectedText(); });
-    AddItem(menu, "Selectionner tout", {}, [editor] { editor->selectAll(); });
+    form->Supprimer1 = AddItem(menu, "Supprimer", QKeySequence("Ctrl+Del"), [editor] { editor->removeSelectedText(); });
+    AddItem(menu, "Selectionner tout", {}, [editor] { editor->selectAll(true); });
     AddItem(menu, "Fonte", {}, [form] { form->Fonte1Click(); });
+    menu->addSeparator();
+    AddItem(menu, "Rechercher...", QKeySequence("Ctrl+F"), [form] { form->FindClick(false); });
+    AddItem(menu, "Remplacer...", QKeySequence("Ctrl+H"), [form] { form->FindClick(true); });
+    AddItem(menu, "Rechercher le suivant", QKeySequence("F3"), [form] { form->FindNextClick(false); });
+    AddItem(menu, "Rechercher le précédent", QKeySequence("Shift+F3"), [form] { form->FindNextClick(true); });
     QObject::connect(menu, &QMenu::aboutToShow, form, &TForm1::EditMenuOpened);
 }
 
@@ -86,4 +91,11 @@ void BuildMainMenu(TForm1* form)
     spacer->setEnabled(false);
     BuildTemplateMenus(form, bar);
     new LiveRedraw(form);
+    for (QAction* top : bar->actions()) {
+        if (top->text() != "&Gestion" || top->menu() == nullptr) continue;
+        form->SideBySide1 = top->menu()->addAction("Fenêtres côte à côte");
+        form->SideBySide1->setCheckable(true);
+        form->SideBySide1->setChecked(StoredSideBySide());
+        QObject::connect(form->SideBySide1, &QAction::triggered, form, &TForm1::SideBySide1Click);
+    }
 }

@@ -9,21 +9,23 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QScreen>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "app/about_box.h"
 #include "app/design_scale.h"
 #include "app/drawing_window.h"
 #include "app/file_commands.h"
+#include "app/file_watch.h"
+#include "app/find_replace.h"
 #include "app/main_menu.h"
 #include "app/program_files.h"
 #include "app/qt_host.h"
 #include "app/script_editor.h"
 #include "app/user_settings.h"
+#include "app/window_placement.h"
 #include "host/shell_state.h"
 #include "host/startup.h"
 #include "render/frame.h"
@@ -101,7 +103,10 @@ TForm1::TForm1(QtHost* host) : host_(host)
     connect(RichEdit1, &ScriptEditor::KeyReleased, this, &TForm1::RichEdit1KeyUp);
     connect(RichEdit1, &ScriptEditor::ChangedByUser, this, &TForm1::RichEdit1Changed);
     connect(RichEdit1, &ScriptEditor::DrawRequested, this, &TForm1::DrawFromEditor);
-    RichEdit1->setPlainText("RichEdit1");
+    connect(RichEdit1, &ScriptEditor::ZoomChanged, this, [this] { StoreEditorZoom(RichEdit1->Zoom()); });
+    findReplace_ = new FindReplace(RichEdit1, this);
+    fileWatch_ = new ScriptFileWatch(this);
+    RichEdit1->setText("RichEdit1");
     FormCreate();
 }
 
@@ -115,7 +120,7 @@ void TForm1::FormCreate()
     RichEdit1->ReplaceLine(1, QString());
     RichEdit1->ReplaceLine(0, QString());
     // Nothing the user typed yet: "Annuler" has nothing to undo.
-    RichEdit1->document()->clearUndoRedoStacks();
+    RichEdit1->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
 }
 
 void TForm1::ResetDocument()
@@ -124,6 +129,22 @@ void TForm1::ResetDocument()
     RichEdit1->AddLines(6);
     ::SetHintLines(kInitialUpperHint, kInitialLowerHint);
 }
+
+void TForm1::PlaceWindows()
+{
+    if (SideBySide1 != nullptr && SideBySide1->isChecked() && drawingWindow_ != nullptr)
+        PlaceSideBySide(*this, *drawingWindow_);
+    else
+        dessusdessous1Click();
+}
+
+void TForm1::SideBySide1Click()
+{
+    StoreSideBySide(SideBySide1->isChecked());
+    PlaceWindows();
+}
+
+bool TForm1::SideBySide() const { return SideBySide1 != nullptr && SideBySide1->isChecked(); }
 
 void TForm1::dessusdessous1Click()
 {
@@ -165,7 +186,8 @@ void TForm1::RichEdit1KeyUp()
 {
     const CaretPlace caret = RichEdit1->CaretPosition();
     setWindowTitle(QString("Sivek %1,%2").arg(caret.column).arg(caret.line + 1));
-    gShell.scriptModified = true;
+    // Modified only by a change of the text (RichEdit1Changed): a key that moves the caret or saves leaves
+    // the document as saved.
     gRun.scriptOk = false;
 }
 
@@ -175,7 +197,11 @@ void TForm1::RichEdit1Changed()
     gShell.scriptModified = true;
 }
 
-void TForm1::SetDocumentFile(const QString& path) { documentFile_ = path; }
+void TForm1::SetDocumentFile(const QString& path)
+{
+    documentFile_ = path;
+    fileWatch_->Watch(path);
+}
 
 void TForm1::DrawFromEditor()
 {
@@ -188,35 +214,37 @@ void TForm1::DrawFromEditor()
 void TForm1::TemplateClick(const TemplateItem& item)
 {
     ::SetHintLines(item.upperHint, item.lowerHint);
-    // One step for "Annuler": the insertion with its colouring.
-    QTextCursor step(RichEdit1->document());
-    step.beginEditBlock();
     RichEdit1->InsertTemplate(item);
-    const int caret = RichEdit1->textCursor().position();
     gShell.scriptModified = true;
     RichEdit1->ColourScript();
-    step.endEditBlock();
-    QTextCursor cursor = RichEdit1->textCursor();
-    cursor.setPosition(caret);
-    RichEdit1->setTextCursor(cursor);
+}
+
+void TForm1::FindClick(bool replacing) { findReplace_->Open(replacing); }
+
+void TForm1::FindNextClick(bool backwards)
+{
+    if (findReplace_->SoughtText->text().isEmpty())
+        findReplace_->Open(false);
+    else
+        findReplace_->FindNext(backwards);
 }
 
 void TForm1::EditMenuOpened()
 {
-    const bool selection = RichEdit1->textCursor().hasSelection();
+    const bool selection = RichEdit1->hasSelectedText();
     Couper1->setEnabled(selection);
     Copier1->setEnabled(selection);
     Supprimer1->setEnabled(selection);
     const QMimeData* clipboard = QApplication::clipboard()->mimeData();
     Coller1->setEnabled(clipboard != nullptr && clipboard->hasText());
-    Annuler1->setEnabled(RichEdit1->document()->isUndoAvailable());
+    Annuler1->setEnabled(RichEdit1->isUndoAvailable());
 }
 
 void TForm1::Fonte1Click()
 {
     // The dialog lists the faces installed and sizes in points: it is preset with the face that shows the
     // editor's font and that font's size in points.
-    QFont current = RichEdit1->document()->defaultFont();
+    QFont current = RichEdit1->BaseFont();
     const QFontInfo shown(current);
     current.setFamily(shown.family());
     current.setPointSizeF(shown.pointSizeF());

@@ -7,8 +7,10 @@
 class QAction;
 class QLabel;
 class QMenu;
+class FindReplace;
 class QtHost;
 class ScriptEditor;
+class ScriptFileWatch;
 class TAboutBox;
 class TForm2;
 struct TemplateItem;
@@ -25,8 +27,12 @@ public:
 
     // The per-document reset of "Nouveau" and "Ouvrir...": the core's state, six more lines, the hints.
     void ResetDocument();
-    // Places and sizes both windows for the screen.
+    // Places and sizes both windows for the screen, as specified.
     void dessusdessous1Click();
+    // The placement chosen: side by side, or as specified.
+    void PlaceWindows();
+    bool SideBySide() const;
+    void SideBySide1Click();
 
     // The file the editor's text was read from or last written to; empty for a new script or a subject.
     const QString& DocumentFile() const { return documentFile_; }
@@ -43,6 +49,9 @@ public:
     void Fonte1Click();
     void Apropos1Click();
     void Aide1Click();
+    // "Rechercher..." and "Remplacer..."; F3 and Maj+F3.
+    void FindClick(bool replacing);
+    void FindNextClick(bool backwards);
 
     QLabel* Label1;                    // the upper hint line
     QLabel* Label2;                    // the lower hint line
@@ -53,6 +62,7 @@ public:
     QAction* Coller1 = nullptr;        // "Coller"
     QAction* Copier1 = nullptr;        // "Copier"
     QAction* Supprimer1 = nullptr;     // "Supprimer"
+    QAction* SideBySide1 = nullptr;    // "Fenêtres côte à côte", in "Gestion"
 
 signals:
     void Closed();
@@ -71,4 +81,6 @@ private:
     TForm2* drawingWindow_ = nullptr;
     TAboutBox* aboutBox_ = nullptr;
     QString documentFile_;
+    FindReplace* findReplace_ = nullptr;
+    ScriptFileWatch* fileWatch_ = nullptr;
 };

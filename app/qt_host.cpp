@@ -125,7 +125,10 @@ int QtHost::LineCount() const { return mainWindow_ != nullptr ? mainWindow_->Ric
 
 std::string_view QtHost::Line(int index)
 {
-    lineBuffer_ = mainWindow_ != nullptr ? mainWindow_->RichEdit1->LineText(index).toStdString() : std::string();
+    if (mainWindow_ != nullptr)
+        mainWindow_->RichEdit1->LineUtf8(index, &lineBuffer_);
+    else
+        lineBuffer_.clear();
     return lineBuffer_;
 }
 
@@ -137,6 +140,11 @@ void QtHost::ReplaceLine(int index, std::string_view text)
 void QtHost::RevealLine(int index)
 {
     if (mainWindow_ != nullptr) mainWindow_->RichEdit1->RevealLine(index);
+}
+
+void QtHost::MarkErrorLine(int line, std::string_view message)
+{
+    if (mainWindow_ != nullptr) mainWindow_->RichEdit1->MarkErrorLine(line, FromView(message));
 }
 
 void QtHost::ColourScript()

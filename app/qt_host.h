@@ -56,6 +56,7 @@ public:
     std::string_view Line(int index) override;
     void ReplaceLine(int index, std::string_view text) override;
     void RevealLine(int index) override;
+    void MarkErrorLine(int line, std::string_view message) override;
     void ColourScript() override;
 
     void ShowError(std::string_view message) override;

@@ -4,17 +4,19 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTextDocument>
 
 #include "app/drawing_window.h"
 #include "app/main_window.h"
 #include "app/script_editor.h"
+#include "app/window_placement.h"
 
 namespace {
 const QString kRecentKey = "fichiers/recents";
 const QString kMainGeometryKey = "fenetres/principale";
 const QString kDrawingGeometryKey = "fenetres/dessin";
 const QString kFontKey = "editeur/fonte";
+const QString kZoomKey = "editeur/zoom";
+const QString kSideBySideKey = "fenetres/cote_a_cote";
 
 void RestoreGeometry(QWidget* window, const QSettings& settings, const QString& key)
 {
@@ -61,13 +63,15 @@ std::optional<QRect> FittingGeometry(const QRect& stored, const QWidget& window)
 void RestoreUserSettings(TForm1& main, TForm2& drawing)
 {
     const std::unique_ptr<QSettings> settings = ProgramSettings();
-    RestoreGeometry(&main, *settings, kMainGeometryKey);
-    RestoreGeometry(&drawing, *settings, kDrawingGeometryKey);
-    QFont font;
-    if (settings->contains(kFontKey) && font.fromString(settings->value(kFontKey).toString())) {
-        main.RichEdit1->ApplyFont(font);
-        main.RichEdit1->ColourScript();
+    // Side by side, the arrangement places the windows, not their last places.
+    if (!main.SideBySide()) {
+        RestoreGeometry(&main, *settings, kMainGeometryKey);
+        RestoreGeometry(&drawing, *settings, kDrawingGeometryKey);
     }
+    QFont font;
+    if (settings->contains(kFontKey) && font.fromString(settings->value(kFontKey).toString()))
+        main.RichEdit1->ApplyFont(font);
+    if (settings->contains(kZoomKey)) main.RichEdit1->SetZoom(settings->value(kZoomKey).toInt());
 }
 
 void StoreWindowGeometry(const QRect& main, const QRect& drawing)
@@ -78,3 +82,15 @@ void StoreWindowGeometry(const QRect& main, const QRect& drawing)
 }
 
 void StoreEditorFont(const QFont& font) { ProgramSettings()->setValue(kFontKey, font.toString()); }
+
+void StoreEditorZoom(int zoom) { ProgramSettings()->setValue(kZoomKey, zoom); }
+
+bool StoredSideBySide()
+{
+    const std::unique_ptr<QSettings> settings = ProgramSettings();
+    if (settings->contains(kSideBySideKey)) return settings->value(kSideBySideKey).toBool();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr && screen->geometry().width() >= kSideBySideScreenWidth;
+}
+
+void StoreSideBySide(bool on) { ProgramSettings()->setValue(kSideBySideKey, on); }

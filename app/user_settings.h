@@ -1,6 +1,6 @@
 // What the program remembers between sessions (QSettings): the files last opened or saved, the windows'
-// places and sizes, and the editor's font. Stored values only choose where a session starts; with none
-// stored the program starts as it always has.
+// places and sizes or their arrangement side by side, and the editor's font and zoom. Stored values only choose where a
+// session starts; with none stored the program starts as it always has.
 #pragma once
 
 #include <QFont>
@@ -30,3 +30,7 @@ void RestoreUserSettings(TForm1& main, TForm2& drawing);
 // At the end of the program, the windows' geometry.
 void StoreWindowGeometry(const QRect& main, const QRect& drawing);
 void StoreEditorFont(const QFont& font);
+void StoreEditorZoom(int zoom);
+// "Fenêtres côte à côte": as last chosen; before any choice, on for a screen at least 1800 pixels wide.
+bool StoredSideBySide();
+void StoreSideBySide(bool on);

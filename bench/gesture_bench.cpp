@@ -4,47 +4,26 @@
 // redraw of the same view, as each step of an angle bar makes it, is measured beside it.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <limits>
 #include <vector>
 
-#include "app/application.h"
 #include "app/drawing_window.h"
 #include "app/picture_widget.h"
-#include "app/qt_host.h"
 #include "app/view_gestures.h"
+#include "app_bench_support.h"
 #include "render/view.h"
 
 namespace {
 constexpr int kMotions = 200;
 
-struct Program {
-    QtHost host;
-    ScriptedAnswers scripted;
-    std::unique_ptr<SivekWindows> windows;
-
-    Program()
-    {
-        host.UseScriptedAnswers(&scripted);
-        windows = std::make_unique<SivekWindows>(&host, QStringList{SIVEK_EXAMPLES_DIR "/bride.CAD"});
-    }
-    ~Program()
-    {
-        windows.reset();
-        host.UseScriptedAnswers(nullptr);
-    }
-};
-
 void BM_DragOnBride(benchmark::State& state)
 {
-    Program program;
+    BenchProgram program("bride.CAD");
     TForm2& form = *program.windows->form2;
     ViewGestures& gestures = *form.findChild<ViewGestures*>();
     const QPoint press(300, 300);
@@ -104,7 +83,7 @@ BENCHMARK(BM_DragOnBride)->Unit(benchmark::kMillisecond)->Iterations(3);
 // One step of the longitude bar: what each motion would cost if every motion redrew.
 void BM_BarStepOnBride(benchmark::State& state)
 {
-    Program program;
+    BenchProgram program("bride.CAD");
     TForm2& form = *program.windows->form2;
     int position = 0;
     for (auto _ : state) {
@@ -115,16 +94,4 @@ void BM_BarStepOnBride(benchmark::State& state)
 BENCHMARK(BM_BarStepOnBride)->Unit(benchmark::kMillisecond);
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    // The program notes its command-line file among the recent files: not in the user's own settings.
-    const QTemporaryDir settingsFolder;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder.path());
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunAppBenchmarks(argc, argv); }

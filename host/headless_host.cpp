@@ -11,6 +11,12 @@ void HeadlessHost::ReplaceLine(int index, std::string_view text) { lines.Replace
 
 void HeadlessHost::RevealLine(int index) { revealedLine = index; }
 
+void HeadlessHost::MarkErrorLine(int line, std::string_view message)
+{
+    errorLine = line;
+    errorLineMessage = message;
+}
+
 void HeadlessHost::ColourScript() { ++colourings; }
 
 void HeadlessHost::ShowError(std::string_view message)

@@ -30,6 +30,8 @@ public:
     std::string hintLower;
     bool hintRed = false;
     int revealedLine = -1;
+    int errorLine = -1;
+    std::string errorLineMessage;
     int colourings = 0;
     int repaints = 0;
     int sliderMax = 0;
@@ -44,6 +46,7 @@ public:
     std::string_view Line(int index) override;
     void ReplaceLine(int index, std::string_view text) override;
     void RevealLine(int index) override;
+    void MarkErrorLine(int line, std::string_view message) override;
     void ColourScript() override;
     void ShowError(std::string_view message) override;
     void ShowWarning(std::string_view message) override;

@@ -19,6 +19,9 @@ public:
     virtual void ReplaceLine(int index, std::string_view text) = 0;
     // Puts the caret on the line and scrolls the editor so that it is visible.
     virtual void RevealLine(int index) = 0;
+    // The line where the run stopped, with its message, shown beside the text until the line changes or the
+    // next run starts; -1 (at the start of a run): none.
+    virtual void MarkErrorLine(int line, std::string_view message) = 0;
     virtual void ColourScript() = 0;
 
     // Modal message boxes with the platform's standard captions.

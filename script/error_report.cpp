@@ -51,6 +51,7 @@ void ReportError(std::string_view message)
     }
     SetHintLines(marked, message);
     host.SetHintLinesRed();
+    host.MarkErrorLine(onALine ? run.CurrentLine : -1, message);
     if (typing) return;
     host.ShowError(message);
     if (onALine) host.RevealLine(run.CurrentLine);

@@ -54,6 +54,7 @@ void ResetRun()
     run.markedLine = -1;
     run.markedColumn = -1;
     run.typingError = false;
+    TheHost().MarkErrorLine(-1, {});
 }
 
 const float* Args() { return gRun.Args; }

@@ -67,6 +67,19 @@ TEST_F(ErrorReportTest, ErrorOfARunStartedByTypingShowsInTheHintsOnly)
     EXPECT_EQ(host.hintUpper, kInitialUpperHint);
 }
 
+TEST_F(ErrorReportTest, TheHostIsToldTheErrorLineAndEveryRunClearsIt)
+{
+    EXPECT_FALSE(Run({"Cyl(5,10);Fusion;", "Cyl(5,-1);Fusion;"}));
+    EXPECT_EQ(host.errorLine, 1);
+    EXPECT_EQ(host.errorLineMessage, "Rayon et Hauteur >0");
+    EXPECT_TRUE(Run({"Cyl(5,10);Fusion;"}));
+    EXPECT_EQ(host.errorLine, -1);
+    // After the last line there is no line to mark.
+    EXPECT_FALSE(Run({"Cyl(5,10);"}));
+    EXPECT_EQ(host.errorLine, -1);
+    EXPECT_EQ(host.errorLineMessage, "Opération topologique manquante !");
+}
+
 TEST_F(ErrorReportTest, MarkerGoesInFrontOfTheStatementInALineKeptAsTyped)
 {
     EXPECT_FALSE(Run({"{vieux} Tx(5);"}));

@@ -6,7 +6,38 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "app/script_lexer.h"
 #include "app/user_settings.h"
+
+int LineStart(const ScriptEditor& editor, int line)
+{
+    return static_cast<int>(
+        editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line)));
+}
+
+int CaretOffset(const ScriptEditor& editor)
+{
+    return static_cast<int>(editor.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS));
+}
+
+void SelectRange(ScriptEditor& editor, int anchor, int caret)
+{
+    editor.SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(anchor), static_cast<long>(caret));
+}
+
+QColor ColourAt(const ScriptEditor& editor, int position)
+{
+    editor.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0UL, -1L);
+    return ColourFromRef(ScriptLexer::StyleColour(editor.StyleAt(position)));
+}
+
+bool BoldAt(const ScriptEditor& editor, int position)
+{
+    editor.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0UL, -1L);
+    return ScriptLexer::StyleBold(editor.StyleAt(position));
+}
+
+QString WholeText(const ScriptEditor& editor) { return editor.text(); }
 
 AppHarness::AppHarness(const QStringList& arguments, StoredSettings stored)
 {

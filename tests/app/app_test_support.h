@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QAction>
+#include <QColor>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -14,6 +15,15 @@
 #include "app/main_window.h"
 #include "app/qt_host.h"
 #include "app/script_editor.h"
+
+// Places in the editor's text as byte offsets (the tests' texts are ASCII: one byte a character).
+int LineStart(const ScriptEditor& editor, int line);
+int CaretOffset(const ScriptEditor& editor);
+void SelectRange(ScriptEditor& editor, int anchor, int caret);
+// How the lexer shows the character at an offset.
+QColor ColourAt(const ScriptEditor& editor, int position);
+bool BoldAt(const ScriptEditor& editor, int position);
+QString WholeText(const ScriptEditor& editor);
 
 // Settings the program remembers between sessions start empty in each harness unless kept from the last.
 enum class StoredSettings { Cleared, Kept };

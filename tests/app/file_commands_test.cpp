@@ -1,5 +1,7 @@
 // Script files through the main window: saving as RTF under ".CAD", opening RTF and plain text, subjects,
 // the question before a modified script is abandoned, failures, and the command-line file.
+#include "app/file_commands.h"
+
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -7,10 +9,9 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBlock>
 #include <QToolButton>
 
-#include "app/file_commands.h"
+#include "app/file_watch.h"
 #include "app/picture_widget.h"
 #include "app/program_files.h"
 #include "app_test_support.h"
@@ -89,8 +90,7 @@ private slots:
         QVERIFY(!gShell.scriptModified);
         QVERIFY(reader.scripted.messages.empty());
         // Coloured again after the open: the first keyword is bold.
-        const QTextCharFormat first = reader.Editor().document()->begin().begin().fragment().charFormat();
-        QCOMPARE(first.fontWeight(), int(QFont::Bold));
+        QVERIFY(BoldAt(reader.Editor(), 0));
 
         reader.scripted.fileNames.push_back(QString());
         Enregistrersous1Click(reader.Main());
@@ -181,18 +181,13 @@ private slots:
         WriteFile(dir.filePath("note.CAD"), "{ une note }\n");
         AppHarness app;
         app.SetLines(kScript);
-        app.Editor().ColourScript();
-        QTextCursor caret(app.Editor().document());
-        caret.setPosition(2);  // inside the bold "Cyl(5,10);"
-        app.Editor().setTextCursor(caret);
-        QVERIFY(app.Editor().currentCharFormat().fontWeight() >= QFont::Bold);
+        app.Editor().PutCaret(0, 2);  // inside the bold "Cyl(5,10);"
+        QVERIFY(BoldAt(app.Editor(), 2));
         app.scripted.fileNames.push_back(dir.filePath("note.CAD"));
         app.Answer("Non");
         Ouvrir1Click(app.Main());
         QCOMPARE(app.Editor().LineText(0), QString("{ une note }"));
-        QTextCursor first(app.Editor().document());
-        first.setPosition(3);
-        QCOMPARE(first.charFormat().fontWeight(), int(QFont::Normal));
+        QVERIFY(!BoldAt(app.Editor(), 3));
     }
 
     void AFailingScriptShowsTheBlankBitmap()
@@ -308,6 +303,48 @@ private slots:
                      QStringList{QString::fromUtf8("Le fichier autre.CAD existe déjà. Le remplacer ?")});
             QCOMPARE(ReadFile(dir.filePath("autre.CAD")).startsWith("{\\rtf"), row.replaced);
             QCOMPARE(int(app.scripted.proposedNames.size()), row.replaced ? 1 : 2);
+        }
+    }
+
+    void AFileChangedOnDiskIsReadAgain()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("bloc.CAD");
+        WriteFile(path, "Cyl(5,10);\r\nFusion;\r\n");
+        AppHarness app;
+        app.scripted.fileNames.push_back(path);
+        Ouvrir1Click(app.Main());
+        ScriptFileWatch& watch = *app.Main().findChild<ScriptFileWatch*>();
+        // Unchanged, or changed by the program's own save: nothing happens.
+        watch.CheckFile();
+        gShell.scriptModified = true;
+        QVERIFY(Enregistrer1Click(app.Main()));
+        watch.CheckFile();
+        QVERIFY(app.scripted.messages.empty());
+
+        // Changed by another program, the editor holding no change: read again and drawn.
+        WriteFile(path, "Par(1,2,3);Fusion;\r\n");
+        watch.CheckFile();
+        QCOMPARE(TextLines(app), QStringList{"Par(1,2,3);Fusion;"});
+        QVERIFY(gRun.scriptOk);
+        QVERIFY(!gShell.scriptModified);
+        QVERIFY(app.scripted.messages.empty());
+
+        // With a change in the editor, a question: "Non" keeps the editor's text, "Oui" takes the file's.
+        const struct {
+            const char* answer;
+            const char* kept;
+        } cases[] = {{"Non", "Cyl(1,1);Fusion;"}, {"Oui", "Cone(1,2,3);Fusion;"}};
+        int asked = 0;
+        for (const auto& row : cases) {
+            app.SetLines({"Cyl(1,1);Fusion;"});
+            gShell.scriptModified = true;
+            WriteFile(path, row.answer == std::string("Non") ? "Sph(1,2);Fusion;\r\n" : "Cone(1,2,3);Fusion;\r\n");
+            app.Answer(row.answer);
+            watch.CheckFile();
+            QCOMPARE(app.Messages(RecordedMessage::YesNo).size(), ++asked);
+            QVERIFY(app.Messages(RecordedMessage::YesNo).back().startsWith("Le fichier bloc.CAD a été modifié"));
+            QCOMPARE(TextLines(app), QStringList{QString::fromUtf8(row.kept)});
         }
     }
 

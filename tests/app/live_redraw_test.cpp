@@ -1,13 +1,12 @@
 // "Redessiner en tapant": off at start, where typing runs nothing; ticked, a pause of 400 ms after typing runs
 // the script and redraws, with the caret and the scroll position left alone and the line being typed
 // neither rewritten nor marked.
+#include "app/live_redraw.h"
+
 #include <QAction>
 #include <QLabel>
-#include <QScrollBar>
 #include <QTest>
-#include <QTextBlock>
 
-#include "app/live_redraw.h"
 #include "app_test_support.h"
 #include "host/shell_state.h"
 #include "script/runner.h"
@@ -20,13 +19,16 @@ void TypeAtEndOf(AppHarness& app, int line, const QString& text)
 {
     ScriptEditor& editor = app.Editor();
     editor.setFocus();
-    QTextCursor cursor(editor.document()->findBlockByNumber(line));
-    cursor.movePosition(QTextCursor::EndOfBlock);
-    editor.setTextCursor(cursor);
+    editor.PutCaret(line, static_cast<int>(editor.LineText(line).size()));
     QTest::keyClicks(&editor, text);
 }
 
 void WaitPastTheDelay() { QTest::qWait(kLiveRedrawDelayMs + 300); }
+
+int FirstVisibleLine(const ScriptEditor& editor)
+{
+    return static_cast<int>(editor.SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE));
+}
 }  // namespace
 
 class LiveRedrawTest : public QObject {
@@ -55,12 +57,12 @@ private slots:
 
         // The group is not combined yet: said in the hints only.
         TypeAtEndOf(app, 1, "PAR(4, 4,4);TX(20);");
-        const int caret = editor.textCursor().position();
+        const int caret = CaretOffset(editor);
         WaitPastTheDelay();
         QVERIFY(!gRun.scriptOk);
         QCOMPARE(app.Main().Label2->text(), QString("Opération topologique manquante !"));
-        QCOMPARE(editor.document()->findBlockByNumber(1).text(), QString("PAR(4, 4,4);TX(20);"));
-        QCOMPARE(editor.textCursor().position(), caret);
+        QCOMPARE(editor.LineText(1), QString("PAR(4, 4,4);TX(20);"));
+        QCOMPARE(CaretOffset(editor), caret);
         QVERIFY(app.Messages(RecordedMessage::Error).isEmpty());
 
         QTest::keyClicks(&editor, "COUPE;");
@@ -70,20 +72,20 @@ private slots:
 
         // An error in the line being typed: no box, no marker, the caret where it was.
         QTest::keyClicks(&editor, "CYL(5,-1);");
-        const int typedTo = editor.textCursor().position();
+        const int typedTo = CaretOffset(editor);
         WaitPastTheDelay();
-        QCOMPARE(editor.document()->findBlockByNumber(1).text(), QString("PAR(4, 4,4);TX(20);COUPE;CYL(5,-1);"));
+        QCOMPARE(editor.LineText(1), QString("PAR(4, 4,4);TX(20);COUPE;CYL(5,-1);"));
         QCOMPARE(app.Main().Label2->text(), QString("Rayon et Hauteur >0"));
         QVERIFY(app.Main().Label1->text().contains(">>>>CYL(5,-1);"));
         QVERIFY(app.Messages(RecordedMessage::Error).isEmpty());
-        QCOMPARE(editor.textCursor().position(), typedTo);
+        QCOMPARE(CaretOffset(editor), typedTo);
 
         // Unticked, typing runs nothing again.
         LiveItem(app)->setChecked(false);
         QTest::keyClicks(&editor, "X");
         WaitPastTheDelay();
         QCOMPARE(app.Main().Label2->text(), QString("Rayon et Hauteur >0"));
-        QCOMPARE(editor.document()->findBlockByNumber(1).text(), QString("PAR(4, 4,4);TX(20);COUPE;CYL(5,-1);X"));
+        QCOMPARE(editor.LineText(1), QString("PAR(4, 4,4);TX(20);COUPE;CYL(5,-1);X"));
     }
 
     void ErrorElsewhereShowsInTheHintsOnly()
@@ -97,17 +99,17 @@ private slots:
         app.SetLines(lines);
         ScriptEditor& editor = app.Editor();
         TypeAtEndOf(app, 80, "PAR(1,1,1);FUSION;");
-        const int caret = editor.textCursor().position();
-        const int down = editor.verticalScrollBar()->value();
+        const int caret = CaretOffset(editor);
+        const int down = FirstVisibleLine(editor);
         QVERIFY(down > 0);
         WaitPastTheDelay();
         // No box takes the keyboard, no mark changes the text: the hints say where and what.
-        QCOMPARE(editor.document()->findBlockByNumber(3).text(), QString("CYL(5,-1);FUSION;"));
+        QCOMPARE(editor.LineText(3), QString("CYL(5,-1);FUSION;"));
         QVERIFY(app.Messages(RecordedMessage::Error).isEmpty());
         QCOMPARE(app.Main().Label1->text(), QString(">>>>CYL(5,-1);FUSION;"));
         QCOMPARE(app.Main().Label2->text(), QString("Rayon et Hauteur >0"));
-        QCOMPARE(editor.textCursor().position(), caret);
-        QCOMPARE(editor.verticalScrollBar()->value(), down);
+        QCOMPARE(CaretOffset(editor), caret);
+        QCOMPARE(FirstVisibleLine(editor), down);
         QVERIFY(!gShell.typingRun);
     }
 };

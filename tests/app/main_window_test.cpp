@@ -14,7 +14,6 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QTemporaryDir>
-#include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
 #include <QTranslator>
@@ -22,6 +21,7 @@
 
 #include "app/about_box.h"
 #include "app/program_files.h"
+#include "app/script_lexer.h"
 #include "app_test_support.h"
 #include "host/shell_state.h"
 #include "render/view.h"
@@ -34,12 +34,6 @@ QString Text(std::string_view text) { return QString::fromUtf8(text.data(), stat
 
 QColor LabelColour(const QLabel* label) { return label->palette().color(QPalette::WindowText); }
 
-void PutCaret(ScriptEditor& editor, int line, int offset)
-{
-    QTextCursor cursor(editor.document()->findBlockByNumber(line));
-    cursor.setPosition(cursor.block().position() + offset);
-    editor.setTextCursor(cursor);
-}
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -63,10 +57,9 @@ private slots:
         QCOMPARE(app.Drawing().Label5->text(), QString("Alpha"));
         QVERIFY(!gShell.scriptModified);
         QVERIFY(app.scripted.messages.empty());
-        const QColor cream = app.Editor().palette().color(QPalette::Base);
-        QCOMPARE(cream, QColor(255, 251, 240));
-        QCOMPARE(app.Editor().font().family(), QString("Arial"));
-        QCOMPARE(app.Editor().lineWrapMode(), QTextEdit::NoWrap);
+        QCOMPARE(app.Editor().lexer()->paper(0), QColor(255, 251, 240));  // cream
+        QCOMPARE(app.Editor().BaseFont().family(), QString("Arial"));
+        QCOMPARE(app.Editor().wrapMode(), QsciScintilla::WrapNone);
         QCOMPARE(app.Editor().verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     }
 
@@ -132,6 +125,10 @@ private slots:
             {"Commande de l'éditeur", "Supprimer", "Ctrl+Del"},
             {"Commande de l'éditeur", "Selectionner tout", ""},
             {"Commande de l'éditeur", "Fonte", ""},
+            {"Commande de l'éditeur", "Rechercher...", "Ctrl+F"},
+            {"Commande de l'éditeur", "Remplacer...", "Ctrl+H"},
+            {"Commande de l'éditeur", "Rechercher le suivant", "F3"},
+            {"Commande de l'éditeur", "Rechercher le précédent", "Shift+F3"},
         };
         for (const auto& row : items) {
             QAction* action = app.MenuItem(QString::fromUtf8(row.menu), QString::fromUtf8(row.item));
@@ -139,7 +136,7 @@ private slots:
             QCOMPARE(action->shortcut(), QKeySequence(QString::fromUtf8(row.shortcut)));
         }
         QCOMPARE(app.MenuBarItem("&Fichier")->menu()->actions().size(), 10);
-        QCOMPARE(app.MenuBarItem("Commande de l'éditeur")->menu()->actions().size(), 7);
+        QCOMPARE(app.MenuBarItem("Commande de l'éditeur")->menu()->actions().size(), 12);  // a separator
     }
 
     void LowerCaseLetterShowsTheMenuHint()
@@ -158,17 +155,17 @@ private slots:
         QCOMPARE(app.Editor().LineText(0), QString("P1;p"));
     }
 
-    void KeyReleaseShowsTheCaretAndMarksTheScript()
+    void KeyReleaseShowsTheCaretAndMarksTheDrawingStale()
     {
         AppHarness app;
         app.SetLines({"", "", "Tx(20);Pt(1,2);"});
         gRun.scriptOk = true;
         gShell.scriptModified = false;
-        PutCaret(app.Editor(), 2, 10);
+        app.Editor().PutCaret(2, 10);
         app.Editor().setFocus();
         QTest::keyClick(&app.Editor(), Qt::Key_Right);
         QCOMPARE(app.Main().windowTitle(), QString("Sivek 12,3"));
-        QVERIFY(gShell.scriptModified);
+        QVERIFY(!gShell.scriptModified);  // the text did not change
         QVERIFY(!gRun.scriptOk);
         QCOMPARE(app.Editor().LineText(2), QString("Tx(20);Pt(1,2);"));
     }
@@ -230,16 +227,16 @@ private slots:
 
         app.Editor().setFocus();
         QTest::keyClicks(&app.Editor(), "Cyl(1,2);");
-        app.Editor().selectAll();
+        app.Editor().selectAll(true);
         QApplication::clipboard()->setText("Fusion;");
         main.EditMenuOpened();
         for (QAction* action : {main.Couper1, main.Copier1, main.Supprimer1, main.Coller1, main.Annuler1})
             QVERIFY(action->isEnabled());
 
         main.Supprimer1->trigger();
-        QCOMPARE(app.Editor().toPlainText(), QString());
+        QCOMPARE(app.Editor().text(), QString());
         main.Annuler1->trigger();
-        QVERIFY(app.Editor().toPlainText().contains("Cyl(1,2);"));
+        QVERIFY(app.Editor().text().contains("Cyl(1,2);"));
     }
 
     void EveryChangeOfTheTextMarksTheScript()
@@ -254,12 +251,12 @@ private slots:
              }},
             {"Couper",
              [&] {
-                 app.Editor().selectAll();
+                 app.Editor().selectAll(true);
                  main.Couper1->trigger();
              }},
             {"Supprimer",
              [&] {
-                 app.Editor().selectAll();
+                 app.Editor().selectAll(true);
                  main.Supprimer1->trigger();
              }},
             {"Annuler",
@@ -314,7 +311,7 @@ private slots:
             AppHarness fresh;
             fresh.Main().Fonte1Click();
             const QFont preset = fresh.scripted.fontPresets.front();
-            QCOMPARE(preset.family(), QFontInfo(fresh.Editor().font()).family());
+            QCOMPARE(preset.family(), QFontInfo(fresh.Editor().BaseFont()).family());
             QVERIFY(preset.pointSizeF() > 0);
         }
         AppHarness app;
@@ -324,15 +321,18 @@ private slots:
         chosen.setItalic(true);
         app.scripted.fonts.push_back(chosen);
         app.Main().Fonte1Click();
-        for (int line = 0; line < 2; ++line) {
-            const QTextCharFormat format = app.Editor().document()->findBlockByNumber(line).begin().fragment().charFormat();
-            QCOMPARE(format.font().family(), QString("Liberation Mono"));
-            QCOMPARE(format.font().pointSize(), 18);
-            QVERIFY(format.font().italic());
+        // Every style, plain and coloured: the colours stay, bold where the colouring is.
+        for (int style = 0; style < kLexerStyleCount; ++style) {
+            const QFont font = app.Editor().lexer()->font(style);
+            QCOMPARE(font.family(), QString("Liberation Mono"));
+            QCOMPARE(font.pointSize(), 18);
+            QVERIFY(font.italic());
+            QCOMPARE(font.bold(), ScriptLexer::StyleBold(style));
         }
+        QCOMPARE(ColourAt(app.Editor(), 0), QColor(0, 0, 255));
         // Cancelled: the text keeps its font; the dialog was preset with it, in points.
         app.Main().Fonte1Click();
-        QCOMPARE(app.Editor().document()->defaultFont().family(), QString("Liberation Mono"));
+        QCOMPARE(app.Editor().BaseFont().family(), QString("Liberation Mono"));
         QCOMPARE(app.scripted.fontPresets.size(), size_t{2});
         QCOMPARE(app.scripted.fontPresets.back().family(), QString("Liberation Mono"));
         QCOMPARE(app.scripted.fontPresets.back().pointSize(), 18);

@@ -4,30 +4,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
-#include <QTextBlock>
 #include <QToolButton>
-
 
 #include "app_test_support.h"
 #include "host/shell_state.h"
 #include "script/runner.h"
 
 namespace {
-void PutCaret(ScriptEditor& editor, int anchor, int position)
-{
-    QTextCursor cursor(editor.document());
-    cursor.setPosition(anchor);
-    cursor.setPosition(position, QTextCursor::KeepAnchor);
-    editor.setTextCursor(cursor);
-}
-
-QTextCharFormat FormatAt(const ScriptEditor& editor, int position)
-{
-    QTextCursor cursor(editor.document());
-    cursor.setPosition(position + 1);  // the format of the character before the cursor
-    return cursor.charFormat();
-}
-
 QStringList MenuCaptions(const AppHarness& app, const QString& menu)
 {
     QStringList captions;
@@ -55,7 +38,8 @@ private slots:
                  (QStringList{"Tx", "Ty", "Tz", "-", "Rx", "Ry", "Rz", "-", "SymXY", "SymYZ", "SymZX", "-", "Euler"}));
         QCOMPARE(MenuCaptions(app, "Opération Topologique"), (QStringList{"Fusion", "Coupe", "Inter"}));
         // The statements, then the check item of the redraw that follows typing.
-        QCOMPARE(MenuCaptions(app, "&Gestion"), (QStringList{"NS", "Piece", "Couleur", "-", "Redessiner en tapant"}));
+        QCOMPARE(MenuCaptions(app, "&Gestion"),
+                 (QStringList{"NS", "Piece", "Couleur", "-", "Redessiner en tapant", "Fenêtres côte à côte"}));
     }
 
     void TemplatesGoAfterTheStatementAtTheCaret()
@@ -80,15 +64,15 @@ private slots:
         for (const auto& row : cases) {
             AppHarness app;
             app.SetLines({"Cyl(1,2);Fusion;", row.line});
-            const int start = app.Editor().document()->findBlockByNumber(1).position();
-            PutCaret(app.Editor(), start + row.anchor, start + row.caret);
+            const int start = LineStart(app.Editor(), 1);
+            SelectRange(app.Editor(), start + row.anchor, start + row.caret);
             gShell.scriptModified = false;
             gRun.scriptOk = true;
             const QString title = app.Main().windowTitle();
             app.MenuItem(QString::fromUtf8(row.menu), QString::fromUtf8(row.item))->trigger();
             QCOMPARE(app.Editor().LineText(1), QString::fromUtf8(row.result));
-            QCOMPARE(app.Editor().textCursor().position() - start, row.caretAfter);
-            QVERIFY(!app.Editor().textCursor().hasSelection());
+            QCOMPARE(CaretOffset(app.Editor()) - start, row.caretAfter);
+            QVERIFY(!app.Editor().hasSelectedText());
             QCOMPARE(app.Editor().LineText(0), QString("Cyl(1,2);Fusion;"));
             QVERIFY(gShell.scriptModified);
             QVERIFY(gRun.scriptOk);  // not run
@@ -117,40 +101,60 @@ private slots:
         QCOMPARE(app.Editor().LineText(0), QString());
     }
 
-    void ColouringMarksKeywordsAndMarks()
+    void LexerColoursStatementsCommentsAndMarks()
     {
         AppHarness app;
         // A keyword is coloured up to the next ";" of the whole text: the line without one comes last.
-        app.SetLines({"Ptx(1);PT(1,2);", "Cyl(1,2);>>>>", "Fusion;<<<<", "Tx(20);Pt(0,0) Fusion"});
-        app.Editor().ColourScript();
-        const QColor maroon(128, 0, 0), green(0, 128, 0), navy(0, 0, 128), red(255, 0, 0), purple(128, 0, 128);
-        const int line1 = app.Editor().document()->findBlockByNumber(1).position();
-        const int line2 = app.Editor().document()->findBlockByNumber(2).position();
-        const int line3 = app.Editor().document()->findBlockByNumber(3).position();
+        app.SetLines({"Ptx(1);PT(1,2);", "Cyl(1,2);>>>>", "Fusion;<<<<", "{ Cyl sans fin } # Par(1,2,3);",
+                      "Rz(5);Oblong(2,3);Tx(20);Pt(0,0) Fusion"});
+        const QColor navy(0, 0, 128), blue(0, 0, 255), green(0, 128, 0), maroon(128, 0, 0), red(255, 0, 0),
+            purple(128, 0, 128), black(Qt::black);
+        const int line1 = LineStart(app.Editor(), 1);
+        const int line2 = LineStart(app.Editor(), 2);
+        const int line3 = LineStart(app.Editor(), 3);
+        const int line4 = LineStart(app.Editor(), 4);
         const struct {
+            const char* what;
             int position;
             QColor colour;
             bool bold;
         } cases[] = {
-            {0, Qt::black, false},     {7, green, true},           {14, green, true},
-            {line1 + 9, red, true},    {line1 + 12, red, true},    {line2, navy, true},
-            {line2 + 7, purple, true}, {line3, maroon, true},      {line3 + 6, maroon, true},
-            {line3 + 7, Qt::black, false}, {line3 + 16, Qt::black, false},
+            {"a longer word is no keyword", 0, black, false},
+            {"case ignored: a profile statement", 7, green, true},
+            {"its span ends at its \";\"", 14, green, true},
+            {"a primitive", line1, blue, true},
+            {"an error mark", line1 + 9, red, true},
+            {"the error mark's end", line1 + 12, red, true},
+            {"a combination", line2, navy, true},
+            {"a history mark", line2 + 7, purple, true},
+            {"a brace comment's keyword runs to the next \";\"", line3 + 2, blue, true},
+            {"a comment's keyword with its \";\"", line3 + 19, blue, true},
+            {"a placement", line4, maroon, true},
+            {"another profile statement", line4 + 6, green, true},
+            {"a keyword without a \";\" after it", line4 + 25, black, false},
+            {"nor the later ones", line4 + 34, black, false},
         };
         for (const auto& row : cases) {
-            const QTextCharFormat format = FormatAt(app.Editor(), row.position);
-            QCOMPARE(format.foreground().color(), row.colour);
-            QCOMPARE(format.fontWeight() >= QFont::Bold, row.bold);
+            QVERIFY2(ColourAt(app.Editor(), row.position) == row.colour, row.what);
+            QVERIFY2(BoldAt(app.Editor(), row.position) == row.bold, row.what);
         }
+        // Colours follow the text as it is typed, with nothing asked.
+        app.SetLines({"Cyl(5,10)"});
+        QCOMPARE(ColourAt(app.Editor(), 0), black);
+        app.Editor().setFocus();
+        app.Editor().PutCaret(0, 9);
+        QTest::keyClicks(&app.Editor(), ";");
+        QCOMPARE(ColourAt(app.Editor(), 0), blue);
+        QTest::keyClick(&app.Editor(), Qt::Key_Backspace);
+        QCOMPARE(ColourAt(app.Editor(), 0), black);
     }
 
     void ColouringFollowsTheTextAsItNowIs()
     {
         const QColor red(255, 0, 0), purple(128, 0, 128);
         const auto marked = [](const ScriptEditor& editor, const QColor& colour) {
-            const int end = editor.document()->characterCount() - 1;
-            for (int position = 0; position < end; ++position)
-                if (FormatAt(editor, position).foreground().color() == colour) return true;
+            for (int position = 0; position < editor.length(); ++position)
+                if (ColourAt(editor, position) == colour) return true;
             return false;
         };
         AppHarness app;
@@ -163,28 +167,18 @@ private slots:
         app.Drawing().SpeedButton5->click();
         QCOMPARE(app.Editor().LineText(0), QString("Cyl(5,10);Fusion;"));
         QVERIFY(!marked(app.Editor(), purple));
-        QCOMPARE(FormatAt(app.Editor(), 0).foreground().color(), QColor(0, 0, 255));  // "Cyl" stays blue
+        QCOMPARE(ColourAt(app.Editor(), 0), QColor(0, 0, 255));  // "Cyl" stays blue
 
         // An error line corrected by typing over its red mark: the typed text is plain.
         app.SetLines({"Cyl(5,10);Fusion;", "Zorglub(1);"});
         app.Drawing().SpeedButton5->click();
-        const QTextBlock faulty = app.Editor().document()->findBlockByNumber(1);
-        const int mark = static_cast<int>(faulty.text().indexOf(">>>>"));
+        const int mark = static_cast<int>(app.Editor().LineText(1).indexOf(">>>>"));
         QVERIFY(mark >= 0);
-        QTextCursor selection(faulty);
-        selection.setPosition(faulty.position() + mark);
-        selection.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-        app.Editor().setTextCursor(selection);
+        SelectRange(app.Editor(), LineStart(app.Editor(), 1) + mark, LineStart(app.Editor(), 2) - 1);
         app.Editor().setFocus();
         QTest::keyClicks(&app.Editor(), ";");
         QVERIFY(!marked(app.Editor(), red));
-        QCOMPARE(FormatAt(app.Editor(), faulty.position() + mark).fontWeight(), int(QFont::Normal));
-        // A later colouring gives up the bold of spans that no longer apply.
-        app.SetLines({"Cyl(5,10);"});
-        app.Editor().ColourScript();
-        app.Editor().ReplaceLine(0, "Cylx(5,10);");
-        app.Editor().ColourScript();
-        QCOMPARE(FormatAt(app.Editor(), 1).fontWeight(), int(QFont::Normal));
+        QVERIFY(!BoldAt(app.Editor(), LineStart(app.Editor(), 1) + mark));
     }
 };
 

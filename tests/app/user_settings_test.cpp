@@ -1,18 +1,24 @@
 // What the program remembers between sessions: the recent files of the "Fichier" menu after open and save,
 // greyed when gone, and the windows' places and the editor's font, used only when they fit the screen.
+#include "app/user_settings.h"
+
 #include <QAction>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextDocument>
+#include <QToolButton>
 
 #include "app/file_commands.h"
-#include "app/user_settings.h"
+#include "app/window_placement.h"
 #include "app_test_support.h"
 #include "host/shell_state.h"
+#include "render/surface.h"
+#include "render/view.h"
 
 namespace {
 void WriteScript(const QString& path, const QByteArray& text)
@@ -109,6 +115,7 @@ private slots:
             AppHarness app;
             app.scripted.fonts.push_back(chosen);
             app.Main().Fonte1Click();
+            app.Editor().zoomIn(2);
             const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
             app.Main().setGeometry(screen.left() + 10, screen.top() + 40, 300, 250);
             app.Drawing().setGeometry(screen.left() + 320, screen.top() + 30, 400, 350);
@@ -119,8 +126,44 @@ private slots:
         AppHarness app({}, StoredSettings::Kept);
         QCOMPARE(app.Main().geometry(), mainPlace);
         QCOMPARE(app.Drawing().geometry(), drawingPlace);
-        QCOMPARE(app.Editor().document()->defaultFont().family(), chosen.family());
-        QCOMPARE(app.Editor().document()->defaultFont().pointSize(), 15);
+        QCOMPARE(app.Editor().BaseFont().family(), chosen.family());
+        QCOMPARE(app.Editor().BaseFont().pointSize(), 15);
+        QCOMPARE(app.Editor().Zoom(), 2);
+    }
+
+    void SideBySidePlacesBothWindowsAndIsRemembered()
+    {
+        {
+            AppHarness app;
+            // This screen is narrower than 1800 pixels: the specified placement at first.
+            QVERIFY(QGuiApplication::primaryScreen()->geometry().width() < kSideBySideScreenWidth);
+            QVERIFY(!app.Main().SideBySide());
+            app.SetLines({"Cyl(100,10);Fusion;"});
+            app.Main().SideBySide1->trigger();
+            QVERIFY(app.Main().SideBySide());
+            const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+            const QRect main = app.Main().frameGeometry();
+            const QRect drawing = app.Drawing().frameGeometry();
+            QCOMPARE(main.topLeft(), area.topLeft());
+            QVERIFY(!main.intersects(drawing));
+            QVERIFY(main.right() < drawing.left());
+            QVERIFY(area.contains(drawing));
+            QVERIFY(app.Main().width() >= kSideBySideEditorWidth);
+            // "Ajuster image" fills the part into what the window shows of the picture.
+            app.Drawing().SpeedButton5->click();
+            app.Drawing().Button8->click();
+            const QSize shown = app.Drawing().ScrollBox1->viewport()->size();
+            QVERIFY(shown.width() < kSurfaceWidth);
+            const float fitted = gView.scale;
+            FitToWindow(gView.imageWidth, gView.imageHeight);
+            QVERIFY(fitted < gView.scale);
+            QVERIFY(fitted * 200 <= shown.width() + 1);  // the cylinder's diameter across
+        }
+        AppHarness app({}, StoredSettings::Kept);
+        QVERIFY(app.Main().SideBySide());
+        app.Main().SideBySide1->trigger();
+        AppHarness last({}, StoredSettings::Kept);
+        QVERIFY(!last.Main().SideBySide());
     }
 
     void PlacesThatDoNotFitTheScreenAreForgotten()
