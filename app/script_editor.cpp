@@ -144,13 +144,12 @@ void ScriptEditor::LineUtf8(int index, std::string* out) const
     if (index < 0 || index >= LineCount()) return;
     const int start = PositionOfLine(index);
     const int end = static_cast<int>(SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(index)));
+    if (end <= start) return;
+    // Read into the caller's buffer, which a run reuses line after line; SCI_GETTEXTRANGE writes a terminating
+    // zero after the range.
+    out->resize(static_cast<size_t>(end - start) + 1);
+    SendScintilla(SCI_GETTEXTRANGE, start, end, out->data());
     out->resize(static_cast<size_t>(end - start));
-    if (end > start) {
-        // SCI_GETTEXTRANGE writes a terminating zero after the range.
-        std::string range(static_cast<size_t>(end - start) + 1, '\0');
-        SendScintilla(SCI_GETTEXTRANGE, start, end, range.data());
-        out->assign(range.data(), static_cast<size_t>(end - start));
-    }
 }
 
 QString ScriptEditor::LineText(int index) const
