@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <new>
 #include <string>
 #include <thread>
 
@@ -16,16 +17,21 @@
 #include "export/solid_file.h"
 #include "export/solid_model.h"
 #include "host/shell_state.h"
+#include "model/scene.h"
+#include "render/view.h"
 #include "script/runner.h"
 
 namespace {
 // What the worker hands back; read by the interface thread once finished is set.
 struct ExportJob {
+    ExportComputation compute;
     ExportModel model;
+    ExportSettings settings;
     std::string path;
     ExportProgress progress;
     ExportResult result;
     std::string writeError;
+    const char* failure = nullptr;  // set when the computation or the writing threw
     // Computing, then either writing or cancelled: a cancel that comes once the file is being written is too
     // late, and one that comes before leaves no file.
     enum Stage { kComputing, kWriting, kCancelled };
@@ -39,12 +45,19 @@ struct ExportJob {
     }
 };
 
+// Nothing the computation throws may leave the worker: the program would end and the script with it.
 void RunJob(ExportJob* job)
 {
-    job->result = ComputeExport(job->model, 0, &job->progress);
-    int expected = ExportJob::kComputing;
-    if (job->result.error.empty() && job->stage.compare_exchange_strong(expected, ExportJob::kWriting))
-        WriteSolidFile(job->path, job->result, &job->writeError);
+    try {
+        job->result = job->compute(job->model, job->settings, &job->progress);
+        int expected = ExportJob::kComputing;
+        if (job->result.error.empty() && job->stage.compare_exchange_strong(expected, ExportJob::kWriting))
+            WriteSolidFile(job->path, job->result, &job->writeError);
+    } catch (const std::bad_alloc&) {
+        job->failure = "Mémoire insuffisante pour calculer le solide : aucun fichier n'est écrit";
+    } catch (...) {
+        job->failure = "Le calcul du solide a échoué : aucun fichier n'est écrit";
+    }
     job->finished = true;
 }
 
@@ -75,7 +88,7 @@ void WaitWithProgress(TForm1& form, ExportJob* job)
 }
 }  // namespace
 
-void ExporterLeSolideClick(TForm1& form)
+void ExporterLeSolideClick(TForm1& form, ExportComputation compute)
 {
     QString chosen;
     // The solid is proposed under the script's own name, as "Enregistrer sous..." proposes it.
@@ -89,15 +102,25 @@ void ExporterLeSolideClick(TForm1& form)
         form.Host().ShowError("Format inconnu : le nom doit finir par .stl, .3mf ou .off");
         return;
     }
-    // The run reports its own error; the model is copied before anything draws it.
-    Relecture();
+    // The run reports its own error; it builds the solids from the profiles as written, and the model is
+    // copied before anything draws it.
+    {
+        const FlagGuard asWritten(&gScene.profileAsWritten, true);
+        Relecture();
+    }
     if (!gRun.scriptOk) return;
     ExportJob job;
+    job.compute = compute;
     job.model = CopySceneModel();
+    job.settings.precision = PrecisionFor(SolidFormatFor(path));
     job.path = path;
     std::thread worker(RunJob, &job);
     WaitWithProgress(form, &job);
     worker.join();
+    if (job.failure != nullptr) {
+        form.Host().ShowError(job.failure);
+        return;
+    }
     if (job.stage == ExportJob::kCancelled) return;
     if (!job.result.error.empty()) {
         form.Host().ShowError(job.result.error);

@@ -2,6 +2,12 @@
 // a worker thread behind a progress dialog that can cancel it, and written as STL, 3MF or OFF.
 #pragma once
 
+#include "export/solid_export.h"
+
 class TForm1;
 
-void ExporterLeSolideClick(TForm1& form);
+// The computation of the solid, given so that a test can make it fail.
+using ExportComputation = ExportResult (*)(const ExportModel& model, const ExportSettings& settings,
+                                           ExportProgress* progress);
+
+void ExporterLeSolideClick(TForm1& form, ExportComputation compute = ComputeExport);

@@ -16,6 +16,7 @@
 #include "export/solid_model.h"
 #include "host/headless_host.h"
 #include "host/startup.h"
+#include "model/scene.h"
 #include "render/frame.h"
 #include "render/image_writer.h"
 #include "render/shading.h"
@@ -164,15 +165,23 @@ std::string ExportSummary(const ExportResult& result)
     return line;
 }
 
-// The model is copied out right after the run, before anything could draw it.
+// The model is copied out right after the run, before anything could draw it; the run builds the solids
+// from the profiles as written.
 int Export(const CliOptions& options, const HeadlessHost& host, std::ostream& out, std::ostream& err)
 {
-    Relecture();
+    {
+        const FlagGuard asWritten(&gScene.profileAsWritten, true);
+        Relecture();
+    }
     if (!gRun.scriptOk) {
         ReportScriptError(options, host, err);
         return 1;
     }
-    const ExportResult result = ComputeExport(CopySceneModel(), options.piece, nullptr);
+    ExportSettings settings;
+    settings.piece = options.piece;
+    settings.precision = PrecisionFor(SolidFormatFor(options.output));
+    settings.memoryBudget = static_cast<size_t>(options.memoryMegabytes) << 20;
+    const ExportResult result = ComputeExport(CopySceneModel(), settings, nullptr);
     for (const std::string& warning : result.warnings) err << options.file << ": " << warning << '\n';
     if (!result.error.empty()) {
         err << options.file << ": " << result.error << '\n';
@@ -212,8 +221,10 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
         out << (options.command == CliCommand::Help ? CliHelpText() : CliVersionText());
         return Flushed(out, err) ? 0 : 2;
     }
-    if (options.command == CliCommand::Render && SameFile(options.file, options.output)) {
-        err << "sivek-cli: l'image remplacerait le script : " << options.output << '\n';
+    const bool writesFile = options.command == CliCommand::Render || options.command == CliCommand::Export;
+    if (writesFile && SameFile(options.file, options.output)) {
+        err << "sivek-cli: " << (options.command == CliCommand::Render ? "l'image" : "le solide")
+            << " remplacerait le script : " << options.output << '\n';
         return 2;
     }
     HeadlessHost host;

@@ -14,7 +14,8 @@ constexpr std::string_view kUsage =
     "usage: sivek-cli check|dump FILE [--slider P] [--view LON,LAT,ROLL] [--scale S] | sivek-cli render FILE -o "
     "OUT.png|.jpg|.bmp [--mode NOM] [--view LON,LAT,ROLL | --standard VUE] [--scale S] [--pan X,Y] [--cavalier "
     "on|off] [--cavalier-k K] [--cavalier-alpha DEG] [--no-axes] [--fit] [--three-views] [--cut D[,D2,D3]] "
-    "[--front yes|no] [--slider P] | sivek-cli export FILE -o OUT.stl|.3mf|.off [--piece N] [--slider P]";
+    "[--front yes|no] [--slider P] | sivek-cli export FILE -o OUT.stl|.3mf|.off [--piece N] [--slider P] "
+    "[--max-memory MO]";
 
 // What --help prints; the manual pages sivek-cli(1) say the same, and a test checks that they name the same
 // options.
@@ -58,6 +59,8 @@ constexpr std::string_view kHelp =
     "Options d'export :\n"
     "  -o SOLIDE             le fichier à écrire : .stl, .3mf ou .off (obligatoire)\n"
     "  --piece N             seulement la pièce N (1 à 255)\n"
+    "  --max-memory MO       s'arrête, sans rien écrire, quand le calcul du solide\n"
+    "                        dépasse MO mégaoctets de mémoire (2048 par défaut)\n"
     "\n"
     "  -h, --help            affiche cette aide\n"
     "  --version             affiche la version\n"
@@ -75,6 +78,8 @@ constexpr std::string_view kVersion = "sivek-cli (Sivek) " SIVEK_VERSION "\n";
 
 // Far past any picture, and far from the ends of the integers that the drawing adds the offset to.
 constexpr int kMaxPan = 1'000'000;
+// A terabyte: more than any machine the export runs on, and far from the end of a size in bytes.
+constexpr int kMaxMemoryMegabytes = 1 << 20;
 
 bool ParseFloat(std::string_view text, float* value)
 {
@@ -166,6 +171,11 @@ std::string ParseValueOption(std::string_view option, std::string_view value, Cl
         int piece = 0;
         if (!ParseInteger(value, &piece) || piece < 1 || piece > 255) return Invalid("pièce", value);
         o->piece = piece;
+    } else if (exporting && option == "--max-memory") {
+        int megabytes = 0;
+        if (!ParseInteger(value, &megabytes) || megabytes < 1 || megabytes > kMaxMemoryMegabytes)
+            return Invalid("mémoire", value);
+        o->memoryMegabytes = megabytes;
     } else if (!exporting && option == "--view") {
         ViewAngles angles{};
         if (!ParseAngles(value, &angles)) return Invalid("vue", value);

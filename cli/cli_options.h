@@ -21,8 +21,9 @@ struct CliOptions {
 
     // render and export
     std::string output;
-    // export only: one Piece, or 0 for all
+    // export only: one Piece, or 0 for all, and the memory the computation may take
     int piece = 0;
+    int memoryMegabytes = 2048;
 
     // render only
     int modeItem = 4;  // "Rendu Cont"

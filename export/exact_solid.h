@@ -1,10 +1,13 @@
 // Solids in exact arithmetic and the boolean operations on them (CGAL's corefinement on surface meshes,
-// exact constructions). This is the one unit that instantiates the booleans: it takes long to compile, so
-// nothing else includes CGAL's mesh headers and the rest of the export talks to it through this header.
+// exact constructions, and Nef polyhedra where two shapes meet only along an edge or at a point). These two
+// units instantiate the booleans: they take long to compile, so nothing else includes CGAL's mesh headers
+// and the rest of the export talks to them through this header.
 #pragma once
 
 #include <memory>
+#include <string>
 
+#include "export/computation_watch.h"
 #include "export/triangle_mesh.h"
 
 struct ExactSolid;
@@ -15,20 +18,32 @@ using ExactSolidPtr = std::unique_ptr<ExactSolid, ExactSolidDeleter>;
 
 enum class BooleanOp { Union, Difference, Intersection };
 
+enum class BooleanOutcome {
+    Done,
+    Stopped,      // the watch asked to stop (cancel or memory budget): both solids are lost
+    OutOfMemory,  // an allocation failed: both solids are lost
+    Failed,       // the operation gave no valid solid (the reason says why): both solids are lost
+};
+
 struct Box3 {
     double min[3];
     double max[3];
 };
 
-// The mesh must be closed, outward and without self-intersection.
+// The mesh must have passed MeshFault (mesh_check.h): closed, manifold, oriented outwards and free of
+// self-intersections, checked with exact predicates on these same coordinates.
 ExactSolidPtr MakeExactSolid(const TriangleMesh& mesh);
-// Adds the shells of other to solid, as one more part of the same body (they must not overlap).
+// Adds the shells of other to solid, as one more part of the same body (their boxes must not meet).
 void AppendSolid(ExactSolid* solid, ExactSolidPtr other);
-// solid = solid op other; other's triangles are cut where the two meet. False when the result would not be
-// a manifold surface (two parts meeting along an edge) or the operation failed: both still bound what they
-// bounded.
-bool ApplyBoolean(ExactSolid* solid, ExactSolid* other, BooleanOp op);
+// solid = solid op other. Every operand and every result is checked as MakeExactSolid checks a mesh; a
+// result that a surface mesh cannot hold (shapes touching along an edge) is computed on Nef polyhedra.
+BooleanOutcome ApplyBoolean(ExactSolid* solid, ExactSolid* other, BooleanOp op, ComputationWatch* watch,
+                            std::string* fault);
 bool IsEmptySolid(const ExactSolid& solid);
-Box3 SolidBox(const ExactSolid& solid);
-// The surface with its coordinates rounded to doubles.
+// The triangles of its surface mesh (none while it is held as a Nef polyhedron).
+size_t FaceCount(const ExactSolid& solid);
+// False when shapes of the solid touch along an edge or at a point.
+bool SurfaceIsManifold(const ExactSolid& solid);
+// The surface with its coordinates rounded to doubles; where shapes touch along an edge or at a point, the
+// points there are shared by the shells that meet.
 TriangleMesh SolidMesh(const ExactSolid& solid);

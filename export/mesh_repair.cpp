@@ -5,9 +5,13 @@
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <numeric>
 #include <unordered_map>
+
+#include "export/mesh_check.h"
 
 namespace {
 using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
@@ -82,6 +86,9 @@ double Distance2(const std::array<double, 3>& a, const std::array<double, 3>& b)
 }
 
 constexpr size_t kNone = static_cast<size_t>(-1);
+// Each pass of the search for crossings merges the slivers it finds; a few are enough for those a rounding
+// leaves.
+constexpr int kCrossingPasses = 4;
 
 // The mesh under repair: each point's triangles, kept up to date as triangles change (a list may still name
 // a triangle that has since lost the point), and the triangles to look at again.
@@ -199,6 +206,39 @@ void FixFlatTriangle(Repair* r, size_t i)
     r->mesh->triangles[j] = {m, a, d};
     r->around[static_cast<size_t>(d)].push_back(i);
     r->around[static_cast<size_t>(m)].push_back(j);
+    r->pending.push_back(i);
+    r->pending.push_back(j);
+}
+
+// Two neighbours that lie in one plane on the same side of their common edge overlap: rounding moved a point
+// of a sliver across that edge. The shortest edge of the two is merged away (the surface then no longer
+// folds back there).
+void FixFold(Repair* r, size_t i)
+{
+    const Triangle t = r->mesh->triangles[i];
+    const auto& p = r->mesh->points;
+    for (int k = 0; k < 3; ++k) {
+        const int u = t[k], v = t[(k + 1) % 3], a = t[(k + 2) % 3];
+        const size_t j = EdgeOwner(*r, v, u);
+        if (j == kNone) continue;
+        int b = -1;
+        for (const int c : r->mesh->triangles[j])
+            if (c != u && c != v) b = c;
+        if (b < 0 || b == a) continue;
+        const Kernel::Point_3 pu = ToPoint(p[static_cast<size_t>(u)]), pv = ToPoint(p[static_cast<size_t>(v)]);
+        const Kernel::Point_3 pa = ToPoint(p[static_cast<size_t>(a)]), pb = ToPoint(p[static_cast<size_t>(b)]);
+        if (CGAL::orientation(pu, pv, pa, pb) != CGAL::COPLANAR ||
+            CGAL::coplanar_orientation(pu, pv, pa, pb) != CGAL::POSITIVE)
+            continue;
+        const std::array<std::array<int, 2>, 5> edges = {{{u, v}, {v, a}, {a, u}, {v, b}, {b, u}}};
+        const auto length = [&p](const std::array<int, 2>& e) {
+            return Distance2(p[static_cast<size_t>(e[0])], p[static_cast<size_t>(e[1])]);
+        };
+        const auto shortest = *std::min_element(edges.begin(), edges.end(),
+                                                [&](const auto& x, const auto& y) { return length(x) < length(y); });
+        if (!Collapse(r, shortest[0], shortest[1])) Collapse(r, shortest[1], shortest[0]);
+        return;
+    }
 }
 }  // namespace
 
@@ -223,7 +263,7 @@ std::vector<int> MergeEqualPoints(TriangleMesh* mesh)
     return target;
 }
 
-void RemoveDegenerateTriangles(TriangleMesh* mesh)
+void RemoveDegenerateTriangles(TriangleMesh* mesh, const std::vector<std::array<int, 2>>& merges)
 {
     DropCollapsed(mesh);
     Repair r{mesh,
@@ -232,9 +272,11 @@ void RemoveDegenerateTriangles(TriangleMesh* mesh)
              {}};
     for (size_t i = 0; i < mesh->triangles.size(); ++i)
         for (const int c : mesh->triangles[i]) r.around[static_cast<size_t>(c)].push_back(i);
-    // Each change touches only the triangles around one or two points; those it leaves flat or with a
-    // repeated point come back through pending. Every flip removes a flat triangle and every merge a point,
-    // so the loop ends.
+    for (const auto& [a, b] : merges)
+        if (!Collapse(&r, a, b)) Collapse(&r, b, a);
+    // Each change touches only the triangles around one or two points; those it leaves flat, folded or with a
+    // repeated point come back through pending. Every flip removes a flat triangle and leaves two that are
+    // not, and every merge removes a point, so the loop ends.
     for (size_t i = mesh->triangles.size(); i-- > 0;) r.pending.push_back(i);
     while (!r.pending.empty()) {
         const size_t i = r.pending.back();
@@ -244,6 +286,8 @@ void RemoveDegenerateTriangles(TriangleMesh* mesh)
             r.dropped[i] = true;
         else if (Collinear(*mesh, mesh->triangles[i]))
             FixFlatTriangle(&r, i);
+        else
+            FixFold(&r, i);
     }
     size_t kept = 0;
     for (size_t i = 0; i < mesh->triangles.size(); ++i)
@@ -251,33 +295,118 @@ void RemoveDegenerateTriangles(TriangleMesh* mesh)
     mesh->triangles.resize(kept);
 }
 
-std::string MeshFault(const TriangleMesh& mesh)
+namespace {
+// The float a reader gets where lib3mf 1.8.1 writes f: f times a million, rounded to a float, its whole part
+// (towards zero) written as millionths, read back as the float nearest to that decimal text.
+float WrittenBy3mf(float f)
 {
-    if (mesh.triangles.empty()) return "maillage vide";
-    std::unordered_map<uint64_t, int> edges;
-    edges.reserve(mesh.triangles.size() * 3);
-    for (const Triangle& t : mesh.triangles) {
-        if (HasRepeatedPoint(t) || Collinear(mesh, t)) return "triangle dégénéré";
-        for (int k = 0; k < 3; ++k)
-            if (++edges[EdgeKey(t[k], t[(k + 1) % 3])] > 1) return "arête non manifold";
+    const volatile float scaled = f * 1e6f;
+    const double whole = std::trunc(static_cast<double>(scaled));
+    if (!(std::fabs(whole) < kMaxMillionths)) return f;
+    const long long millionths = static_cast<long long>(whole);
+    const unsigned long long magnitude = static_cast<unsigned long long>(millionths < 0 ? -millionths : millionths);
+    char text[48];
+    char* end = text;
+    if (millionths < 0) *end++ = '-';
+    end = std::to_chars(end, text + sizeof text, magnitude / 1000000).ptr;
+    *end++ = '.';
+    const unsigned long long fraction = magnitude % 1000000;
+    for (unsigned long long digit = 100000; digit > 0; digit /= 10)
+        *end++ = static_cast<char>('0' + fraction / digit % 10);
+    float read = f;
+    std::from_chars(text, end, read);
+    return read;
+}
+}  // namespace
+
+double StoredCoordinate(double c, StoredPrecision precision)
+{
+    // Stored through memory: GCC 12 at -O2 was seen to fold such a double -> float -> double round trip away
+    // inside a loop.
+    volatile float stored = static_cast<float>(c);
+    if (precision == StoredPrecision::Float) return stored;
+    // The float read back is not always written back the same (the product rounds to a float, so a decimal's
+    // nearest float can give the millionth below): written again until it is, so that what the mesh holds
+    // is what the file says. The millionths only shrink, so this ends.
+    for (;;) {
+        const float again = WrittenBy3mf(stored);
+        if (again == stored) return stored;
+        stored = again;
     }
-    for (const auto& [key, count] : edges)
-        if (edges.find((key << 32) | (key >> 32)) == edges.end()) return "maillage ouvert";
-    if (!(MeshVolume(mesh) > 0)) return "maillage orienté vers l'intérieur";
-    return {};
 }
 
-void RoundToFloat(TriangleMesh* mesh)
+void SplitPinchedPoints(TriangleMesh* mesh)
+{
+    std::vector<std::vector<size_t>> around(mesh->points.size());
+    for (size_t i = 0; i < mesh->triangles.size(); ++i)
+        for (const int c : mesh->triangles[i]) around[static_cast<size_t>(c)].push_back(i);
+    const size_t count = mesh->points.size();
+    for (size_t p = 0; p < count; ++p) {
+        const std::vector<size_t>& list = around[p];
+        // Triangles at p that share an edge through p are in one fan.
+        std::vector<size_t> fan(list.size());
+        std::iota(fan.begin(), fan.end(), size_t{0});
+        const auto root = [&fan](size_t x) {
+            while (fan[x] != x) x = fan[x] = fan[fan[x]];
+            return x;
+        };
+        for (size_t x = 0; x < list.size(); ++x)
+            for (size_t y = x + 1; y < list.size(); ++y) {
+                int shared = 0;
+                for (const int c : mesh->triangles[list[x]])
+                    if (c != static_cast<int>(p) && Holds(mesh->triangles[list[y]], c)) ++shared;
+                if (shared > 0) fan[root(x)] = root(y);
+            }
+        std::vector<std::pair<size_t, int>> copies;  // a fan's root and the point it gets
+        for (size_t x = 0; x < list.size(); ++x) {
+            const size_t r = root(x);
+            if (r == root(0)) continue;
+            auto found = std::find_if(copies.begin(), copies.end(), [r](const auto& c) { return c.first == r; });
+            if (found == copies.end()) {
+                copies.push_back({r, static_cast<int>(mesh->points.size())});
+                mesh->points.push_back(mesh->points[p]);
+                found = copies.end() - 1;
+            }
+            for (int& c : mesh->triangles[list[x]])
+                if (c == static_cast<int>(p)) c = found->second;
+        }
+    }
+}
+
+void RoundToStored(TriangleMesh* mesh, StoredPrecision precision)
 {
     for (auto& p : mesh->points)
-        for (double& c : p) {
-            // Stored through memory: GCC 12 at -O2 was seen to fold such a double -> float -> double round
-            // trip away inside a loop.
-            const volatile float rounded = static_cast<float>(c);
-            c = rounded;
-        }
+        for (double& c : p) c = StoredCoordinate(c, precision);
     MergeEqualPoints(mesh);
     RemoveDegenerateTriangles(mesh);
+    // A sliver a few steps of the stored grid wide can come out of rounding crossing its neighbours: the
+    // shortest edge of each triangle that crosses another is merged away when it is that short.
+    double largest = 0;
+    for (const auto& p : mesh->points)
+        for (const double c : p) largest = std::max(largest, std::fabs(c));
+    const double step = std::max(largest * 0x1p-23, precision == StoredPrecision::SixDecimals ? 1e-6 : 0.0);
+    const double tolerance = 16 * step;
+    for (int pass = 0; pass < kCrossingPasses; ++pass) {
+        std::vector<std::array<int, 2>> merges;
+        for (const auto& pair : CrossingTriangles(*mesh))
+            for (const size_t i : pair) {
+                const Triangle& t = mesh->triangles[i];
+                std::array<int, 2> shortest{t[0], t[1]};
+                for (int k = 0; k < 3; ++k) {
+                    const std::array<int, 2> edge{t[k], t[(k + 1) % 3]};
+                    if (Distance2(mesh->points[static_cast<size_t>(edge[0])],
+                                  mesh->points[static_cast<size_t>(edge[1])]) <
+                        Distance2(mesh->points[static_cast<size_t>(shortest[0])],
+                                  mesh->points[static_cast<size_t>(shortest[1])]))
+                        shortest = edge;
+                }
+                if (Distance2(mesh->points[static_cast<size_t>(shortest[0])],
+                              mesh->points[static_cast<size_t>(shortest[1])]) <= tolerance * tolerance)
+                    merges.push_back(shortest);
+            }
+        if (merges.empty()) break;
+        RemoveDegenerateTriangles(mesh, merges);
+    }
     // The points that merging left without a triangle would be written as stray vertices.
     std::vector<int> index(mesh->points.size(), -1);
     std::vector<std::array<double, 3>> used;
@@ -291,4 +420,5 @@ void RoundToFloat(TriangleMesh* mesh)
             corner = i;
         }
     mesh->points = std::move(used);
+    SplitPinchedPoints(mesh);
 }

@@ -1,4 +1,4 @@
-// Building a shape's triangle mesh from its planar facets.
+// Building a shape's triangle mesh from its planar facets, and gluing the convex parts of one statement.
 #include "export/shape_mesh.h"
 
 #include <algorithm>
@@ -7,6 +7,7 @@
 #include <numeric>
 #include <unordered_map>
 
+#include "export/mesh_check.h"
 #include "export/mesh_repair.h"
 
 namespace {
@@ -163,4 +164,20 @@ bool BuildShapeMesh(const ExportModel& model, const ExportShape& shape, Triangle
     RemoveDegenerateTriangles(mesh);
     *fault = MeshFault(*mesh);
     return fault->empty();
+}
+
+bool GlueParts(const std::vector<TriangleMesh>& parts, TriangleMesh* glued)
+{
+    glued->points.clear();
+    glued->triangles.clear();
+    long double volume = 0;
+    for (const TriangleMesh& part : parts) {
+        const int offset = static_cast<int>(glued->points.size());
+        glued->points.insert(glued->points.end(), part.points.begin(), part.points.end());
+        for (const auto& t : part.triangles) glued->triangles.push_back({t[0] + offset, t[1] + offset, t[2] + offset});
+        volume += MeshVolume(part);
+    }
+    MergeEqualPoints(glued);
+    RemoveDegenerateTriangles(glued);
+    return MeshFault(*glued).empty() && std::fabs(MeshVolume(*glued) - volume) <= 1e-9 * std::fabs(volume);
 }

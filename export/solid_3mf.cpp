@@ -7,9 +7,11 @@
 #include <dlfcn.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
+#include "export/mesh_repair.h"
 #include "host/replacing_file.h"
 
 namespace {
@@ -165,6 +167,13 @@ bool Write3mf(const std::string& path, const ExportResult& result, std::string* 
                  reason + ")";
         return false;
     }
+    for (const ExportBody& body : result.bodies)
+        for (const auto& p : body.mesh.points)
+            for (const double c : p)
+                if (!(std::fabs(c) * 1e6 < kMaxMillionths)) {
+                    *error = "Impossible d'écrire le fichier " + path + " : coordonnée trop grande pour un fichier 3MF";
+                    return false;
+                }
     Package package;
     if (!BuildPackage(*lib, result, &package)) {
         *error = "Impossible d'écrire le fichier " + path + " : lib3mf refuse le modèle";

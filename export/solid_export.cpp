@@ -1,34 +1,48 @@
 // Computing the result solid: the order of the booleans and their batching. Consecutive shapes with the same
 // combination are first combined among themselves (A - B - C = A - (B u C)), as a balanced tree in which
 // parts whose boxes do not meet are only put side by side, so that the plate with a hundred holes needs one
-// difference with one mesh of a hundred cylinders.
+// difference with one mesh of a hundred cylinders. A shape equal to another of its run, or lying within
+// another, changes nothing and is left out before any boolean.
 #include "export/solid_export.h"
 
 #include <algorithm>
+#include <exception>
+#include <new>
 #include <numeric>
 #include <utility>
 
 #include "export/exact_solid.h"
+#include "export/mesh_check.h"
 #include "export/mesh_repair.h"
 #include "export/shape_mesh.h"
 
 namespace {
-// A solid whose shells lie in the given boxes; shells whose boxes do not meet are only put side by side.
+// Tests of a point against a triangle plane spent, per run of shapes, on finding shapes within others.
+constexpr long long kContainmentWork = 50'000'000;
+
+// A solid whose shells lie in the given boxes; nothing when solid is null.
 struct Part {
     ExactSolidPtr solid;
     std::vector<Box3> shells;
 };
 
-// Parts that could not be united because they meet along an edge only: each stays a manifold of its own,
-// so that later booleans never see two shells touching along an edge. Empty when nothing is left.
-struct Operand {
-    std::vector<Part> parts;
+// A shape as built, before any boolean.
+struct Leaf {
+    TriangleMesh mesh;
+    Box3 box;
 };
 
 bool BoxesMeet(const Box3& a, const Box3& b)
 {
     for (int k = 0; k < 3; ++k)
         if (a.min[k] > b.max[k] || b.min[k] > a.max[k]) return false;
+    return true;
+}
+
+bool BoxWithin(const Box3& inner, const Box3& outer)
+{
+    for (int k = 0; k < 3; ++k)
+        if (inner.min[k] < outer.min[k] || inner.max[k] > outer.max[k]) return false;
     return true;
 }
 
@@ -52,27 +66,51 @@ Box3 MeshBox(const TriangleMesh& mesh)
     return box;
 }
 
-double Centre(const Operand& o, int axis) { return o.parts[0].shells[0].min[axis] + o.parts[0].shells[0].max[axis]; }
+// The same points and the same triangles (each from any of its corners): the same statement made both.
+bool SameMesh(const TriangleMesh& a, const TriangleMesh& b)
+{
+    if (a.points != b.points || a.triangles.size() != b.triangles.size()) return false;
+    const auto canonical = [](const TriangleMesh& mesh) {
+        std::vector<std::array<int, 3>> triangles = mesh.triangles;
+        for (auto& t : triangles) std::rotate(t.begin(), std::min_element(t.begin(), t.end()), t.end());
+        std::sort(triangles.begin(), triangles.end());
+        return triangles;
+    };
+    return canonical(a) == canonical(b);
+}
+
+const char* OperationName(BooleanOp op)
+{
+    switch (op) {
+        case BooleanOp::Union:
+            return "la fusion";
+        case BooleanOp::Difference:
+            return "la coupe";
+        case BooleanOp::Intersection:
+            return "l'intersection";
+    }
+    return "";
+}
+
+double Centre(const Part& p, int axis) { return p.shells[0].min[axis] + p.shells[0].max[axis]; }
 
 class Computation {
 public:
-    Computation(const ExportModel& model, ExportProgress* progress, ExportResult* result)
+    Computation(const ExportModel& model, const ExportSettings& settings, ExportProgress* progress,
+                ExportResult* result)
         : model_(model), progress_(progress), result_(result)
     {
+        watch_.cancel = progress != nullptr ? &progress->cancel : nullptr;
+        watch_.memoryBudget = settings.memoryBudget;
     }
 
-    bool Cancelled() const { return progress_ != nullptr && progress_->cancel.load(); }
-    bool Stopped() const { return Cancelled() || !result_->error.empty(); }
+    StopReason Stop() { return watch_.Check(); }
+    bool Stopped() { return !result_->error.empty() || Stop() != StopReason::None; }
 
-    void Advance(int shapes)
+    // The body of one Piece; no solid when nothing remains of it.
+    Part PieceSolid(int piece)
     {
-        if (progress_ != nullptr) progress_->done += shapes;
-    }
-
-    // The body of one Piece; no parts when nothing remains of it.
-    Operand PieceSolid(int piece)
-    {
-        Operand body;
+        Part body;
         const std::vector<ExportShape>& shapes = model_.shapes;
         for (size_t first = 0; first < shapes.size() && !Stopped();) {
             if (shapes[first].piece != piece) {
@@ -81,7 +119,7 @@ public:
             }
             size_t end = first;
             while (end < shapes.size() && shapes[end].piece == piece) ++end;
-            Unite(&body, RunSolid(first, end));
+            Combine(&body, RunSolid(first, end), BooleanOp::Union, piece);
             first = end;
         }
         return body;
@@ -90,174 +128,201 @@ public:
 private:
     static constexpr uint8_t kFusion = 1, kCoupe = 2, kInter = 3;
 
-    // Shapes [first, end) of one Piece, from nothing.
-    Operand RunSolid(size_t first, size_t end)
+    void Advance(size_t booleans)
     {
-        Operand current;
+        if (progress_ != nullptr) progress_->done += static_cast<int>(booleans);
+    }
+
+    // Shapes [first, end) of one Piece, from nothing.
+    Part RunSolid(size_t first, size_t end)
+    {
+        Part current;
         for (size_t start = first; start < end && !Stopped();) {
             const uint8_t op = model_.shapes[start].op;
             size_t stop = start;
             while (stop < end && model_.shapes[stop].op == op) ++stop;
             const int piece = model_.shapes[start].piece;
-            std::vector<Operand> leaves = Leaves(start, stop);
-            Advance(static_cast<int>(stop - start - leaves.size()));
+            std::vector<Part> parts = Leaves(start, stop, op);
             if (op == kFusion) {
-                Advance(leaves.empty() ? 0 : 1);
-                Unite(&current, UniteAll(std::move(leaves)));
+                Combine(&current, UniteAll(std::move(parts), piece), BooleanOp::Union, piece);
+                Advance(1);
             } else if (op == kCoupe) {
-                Cut(&current, std::move(leaves), piece);
+                // Only the cutters that reach the solid count; they are united first.
+                const Part& solid = current;
+                const size_t count = parts.size();
+                std::erase_if(parts, [&solid](const Part& cutter) { return !PartsMeet(solid, cutter); });
+                Advance(count - parts.size());
+                if (!parts.empty()) {
+                    Combine(&current, UniteAll(std::move(parts), piece), BooleanOp::Difference, piece);
+                    Advance(1);
+                }
             } else if (op == kInter) {
-                for (Operand& leaf : leaves) Intersect(&current, std::move(leaf), piece);
+                for (Part& part : parts) {
+                    Combine(&current, std::move(part), BooleanOp::Intersection, piece);
+                    Advance(1);
+                }
             } else {
-                Advance(static_cast<int>(leaves.size()));
+                Advance(parts.size());
             }
             start = stop;
         }
         return current;
     }
 
-    std::vector<Operand> Leaves(size_t start, size_t stop)
+    void Refuse(const ExportShape& shape, const std::string& fault)
     {
-        std::vector<Operand> leaves;
-        for (size_t i = start; i < stop; ++i) {
-            const ExportShape& shape = model_.shapes[i];
-            const std::string line = "Ligne " + std::to_string(shape.line + 1) + " : ";
-            TriangleMesh mesh;
-            std::string fault;
-            if (!BuildShapeMesh(model_, shape, &mesh, &fault)) {
-                // Facets given one by one make a solid only when the user closed it.
-                if (shape.kind == 0)
-                    result_->warnings.push_back(
-                        line + "des facettes (Face) ne forment pas un solide fermé, elles ne sont pas exportées");
-                else
-                    result_->warnings.push_back(line + "la forme n'est pas un solide fermé (" + fault +
-                                                "), elle n'est pas exportée");
-                continue;
-            }
-            Operand leaf;
-            leaf.parts.push_back({MakeExactSolid(mesh), {MeshBox(mesh)}});
-            leaves.push_back(std::move(leaf));
-        }
-        return leaves;
+        const std::string line = "Ligne " + std::to_string(shape.line + 1) + " : ";
+        // Facets given one by one make a solid only when the user closed it.
+        if (shape.kind == 0)
+            result_->warnings.push_back(line + "des facettes (Face) ne forment pas un solide (" + fault +
+                                        "), elles ne sont pas exportées");
+        else
+            result_->warnings.push_back(line + "la forme n'est pas un solide valide (" + fault +
+                                        "), elle n'est pas exportée");
     }
 
-    // The union of the operands, as a balanced tree over their order along the longest side of their box.
-    Operand UniteAll(std::vector<Operand> operands)
+    // The shapes [start, stop) as solids, the convex parts of one statement glued together where they fit,
+    // without those that change nothing: a shape the same as an earlier
+    // one, a shape within another of a union or a difference, a shape around another of an intersection.
+    std::vector<Part> Leaves(size_t start, size_t stop, uint8_t op)
     {
-        if (operands.empty()) return {};
-        Box3 all = operands[0].parts[0].shells[0];
-        for (const Operand& o : operands)
+        std::vector<Leaf> leaves;
+        for (size_t first = start; first < stop && !Stopped();) {
+            size_t end = first + 1;
+            while (end < stop && model_.shapes[end].group == model_.shapes[first].group) ++end;
+            std::vector<TriangleMesh> meshes(end - first);
+            std::vector<std::string> faults(end - first);
+            bool allBuilt = true;
+            for (size_t i = first; i < end; ++i)
+                allBuilt = BuildShapeMesh(model_, model_.shapes[i], &meshes[i - first], &faults[i - first]) && allBuilt;
+            TriangleMesh glued;
+            if (end - first > 1 && allBuilt && GlueParts(meshes, &glued)) {
+                Advance(end - first - 1);
+                meshes = {std::move(glued)};
+            }
+            for (size_t k = 0; k < meshes.size(); ++k) {
+                if (!faults[k].empty()) {
+                    Refuse(model_.shapes[first + k], faults[k]);
+                    Advance(1);
+                    continue;
+                }
+                const Box3 box = MeshBox(meshes[k]);
+                leaves.push_back({std::move(meshes[k]), box});
+            }
+            first = end;
+        }
+        std::vector<bool> left(leaves.size(), false);
+        long long work = 0;
+        for (size_t i = 0; i < leaves.size(); ++i) {
+            for (size_t j = 0; j < leaves.size() && !left[i]; ++j) {
+                if (j == i || left[j]) continue;
+                if (j < i && SameMesh(leaves[i].mesh, leaves[j].mesh)) {
+                    left[i] = true;
+                    break;
+                }
+                // Within a union or a difference, the smaller is left out; within an intersection, the larger.
+                const Leaf& inner = op == kInter ? leaves[j] : leaves[i];
+                const Leaf& outer = op == kInter ? leaves[i] : leaves[j];
+                if (!BoxWithin(inner.box, outer.box)) continue;
+                work += static_cast<long long>(inner.mesh.points.size() * outer.mesh.triangles.size());
+                if (work <= kContainmentWork && LiesWithin(inner.mesh, outer.mesh)) left[i] = true;
+            }
+        }
+        std::vector<Part> parts;
+        for (size_t i = 0; i < leaves.size(); ++i) {
+            if (left[i]) {
+                Advance(1);
+                continue;
+            }
+            parts.push_back({MakeExactSolid(leaves[i].mesh), {leaves[i].box}});
+        }
+        return parts;
+    }
+
+    // The union of the parts, as a balanced tree over their order along the longest side of their box.
+    Part UniteAll(std::vector<Part> parts, int piece)
+    {
+        if (parts.empty()) return {};
+        Box3 all = parts[0].shells[0];
+        for (const Part& p : parts)
             for (int k = 0; k < 3; ++k) {
-                all.min[k] = std::min(all.min[k], o.parts[0].shells[0].min[k]);
-                all.max[k] = std::max(all.max[k], o.parts[0].shells[0].max[k]);
+                all.min[k] = std::min(all.min[k], p.shells[0].min[k]);
+                all.max[k] = std::max(all.max[k], p.shells[0].max[k]);
             }
         int axis = 0;
         for (int k = 1; k < 3; ++k)
             if (all.max[k] - all.min[k] > all.max[axis] - all.min[axis]) axis = k;
         // Ties keep the script's order, so that the result does not depend on the sort.
-        std::vector<size_t> order(operands.size());
+        std::vector<size_t> order(parts.size());
         std::iota(order.begin(), order.end(), size_t{0});
         std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-            const double ca = Centre(operands[a], axis), cb = Centre(operands[b], axis);
+            const double ca = Centre(parts[a], axis), cb = Centre(parts[b], axis);
             return ca < cb || (ca == cb && a < b);
         });
-        std::vector<Operand> sorted;
-        sorted.reserve(operands.size());
-        for (const size_t i : order) sorted.push_back(std::move(operands[i]));
-        operands = std::move(sorted);
-        return UniteRange(&operands, 0, operands.size());
+        std::vector<Part> sorted;
+        sorted.reserve(parts.size());
+        for (const size_t i : order) sorted.push_back(std::move(parts[i]));
+        return UniteRange(&sorted, 0, sorted.size(), piece);
     }
 
-    Operand UniteRange(std::vector<Operand>* operands, size_t first, size_t end)
+    Part UniteRange(std::vector<Part>* parts, size_t first, size_t end, int piece)
     {
-        if (end - first == 1) return std::move((*operands)[first]);
+        if (end - first == 1) return std::move((*parts)[first]);
         const size_t middle = first + (end - first) / 2;
-        Operand left = UniteRange(operands, first, middle);
-        Operand right = UniteRange(operands, middle, end);
-        if (Stopped()) return left;
-        Unite(&left, std::move(right));
+        Part left = UniteRange(parts, first, middle, piece);
+        Part right = UniteRange(parts, middle, end, piece);
+        Combine(&left, std::move(right), BooleanOp::Union, piece);
         Advance(1);
         return left;
     }
 
-    // *into = *into u other, part by part: a part of other is united with every part of *into that it
-    // meets, and put beside the others.
-    void Unite(Operand* into, Operand other)
+    // *into = *into op other. Parts whose boxes do not meet are put side by side in a union, left as they are
+    // by a difference and give nothing in an intersection, without a boolean.
+    void Combine(Part* into, Part other, BooleanOp op, int piece)
     {
-        for (Part& part : other.parts) {
-            if (Stopped()) return;
-            for (size_t i = 0; i < into->parts.size();) {
-                Part& old = into->parts[i];
-                if (!PartsMeet(old, part) || !ApplyBoolean(part.solid.get(), old.solid.get(), BooleanOp::Union)) {
-                    ++i;
-                    continue;
-                }
-                // The union lies within the boxes of both.
-                part.shells.insert(part.shells.end(), old.shells.begin(), old.shells.end());
-                into->parts.erase(into->parts.begin() + static_cast<std::ptrdiff_t>(i));
+        if (Stopped()) return;
+        const bool meet = into->solid != nullptr && other.solid != nullptr && PartsMeet(*into, other);
+        if (op == BooleanOp::Union) {
+            if (other.solid == nullptr) return;
+            if (into->solid == nullptr) {
+                *into = std::move(other);
+                return;
             }
-            Part* beside = nullptr;
-            for (Part& old : into->parts)
-                if (!PartsMeet(old, part)) beside = &old;
-            if (beside != nullptr) {
-                AppendSolid(beside->solid.get(), std::move(part.solid));
-                beside->shells.insert(beside->shells.end(), part.shells.begin(), part.shells.end());
-            } else {
-                into->parts.push_back(std::move(part));
+            if (!meet) {
+                AppendSolid(into->solid.get(), std::move(other.solid));
+                into->shells.insert(into->shells.end(), other.shells.begin(), other.shells.end());
+                return;
             }
+        } else if (!meet) {
+            if (op == BooleanOp::Intersection) *into = {};
+            return;
         }
-    }
-
-    void Cut(Operand* current, std::vector<Operand> cutters, int piece)
-    {
-        const int count = static_cast<int>(cutters.size());
-        const Operand& c = *current;
-        std::erase_if(cutters, [&c](const Operand& cutter) {
-            for (const Part& part : c.parts)
-                if (PartsMeet(part, cutter.parts[0])) return false;
-            return true;
-        });
-        Advance(count - static_cast<int>(cutters.size()));
-        if (cutters.empty()) return;
-        Operand united = UniteAll(std::move(cutters));
-        Advance(1);
-        for (Part& cutter : united.parts)
-            for (Part& part : current->parts) {
-                if (Stopped()) return;
-                if (part.solid == nullptr || !PartsMeet(part, cutter)) continue;
-                if (!ApplyBoolean(part.solid.get(), cutter.solid.get(), BooleanOp::Difference))
-                    return Fail(piece, "la coupe");
-                if (IsEmptySolid(*part.solid)) part.solid = nullptr;
-            }
-        std::erase_if(current->parts, [](const Part& part) { return part.solid == nullptr; });
-    }
-
-    void Intersect(Operand* current, Operand other, int piece)
-    {
-        Advance(1);
-        Part& shape = other.parts[0];
-        for (Part& part : current->parts) {
-            if (Stopped()) return;
-            if (!PartsMeet(part, shape)) {
-                part.solid = nullptr;
-                continue;
-            }
-            if (!ApplyBoolean(part.solid.get(), shape.solid.get(), BooleanOp::Intersection))
-                return Fail(piece, "l'intersection");
-            if (IsEmptySolid(*part.solid)) part.solid = nullptr;
+        ++result_->booleans;
+        result_->booleanFaces += FaceCount(*into->solid) + FaceCount(*other.solid);
+        std::string fault;
+        switch (ApplyBoolean(into->solid.get(), other.solid.get(), op, &watch_, &fault)) {
+            case BooleanOutcome::Done:
+                break;
+            case BooleanOutcome::Stopped:
+                *into = {};
+                return;
+            case BooleanOutcome::OutOfMemory:
+                throw std::bad_alloc();
+            case BooleanOutcome::Failed:
+                result_->error = "Pièce " + std::to_string(piece) + " : " + OperationName(op) +
+                                 " n'a pas pu être calculée (" + fault + "), aucun fichier n'est écrit";
+                *into = {};
+                return;
         }
-        std::erase_if(current->parts, [](const Part& part) { return part.solid == nullptr; });
-    }
-
-    void Fail(int piece, const std::string& what)
-    {
-        result_->error = "Pièce " + std::to_string(piece) + " : " + what +
-                         " donne des volumes qui ne se touchent que par une arête, le solide ne peut pas être écrit";
+        // The result lies within the boxes of both (a union), or of the first.
+        if (op == BooleanOp::Union) into->shells.insert(into->shells.end(), other.shells.begin(), other.shells.end());
+        if (IsEmptySolid(*into->solid)) *into = {};
     }
 
     const ExportModel& model_;
     ExportProgress* progress_;
     ExportResult* result_;
+    ComputationWatch watch_;
 };
 
 uint8_t PieceColour(const ExportModel& model, int piece)
@@ -267,61 +332,72 @@ uint8_t PieceColour(const ExportModel& model, int piece)
         if (shape.piece == piece && shape.op == 1 && shape.colour != 0) return shape.colour;
     return 4;  // Bleu, as a fused shape without a colour is drawn
 }
+
+// The body of one Piece as the file stores it; false with result->error set when rounding leaves no solid.
+bool FinishBody(const Part& part, int piece, StoredPrecision precision, ExportBody* body, ExportResult* result)
+{
+    body->mesh = SolidMesh(*part.solid);
+    const bool touching = !SurfaceIsManifold(*part.solid);
+    if (touching)
+        result->warnings.push_back("Pièce " + std::to_string(piece) +
+                                   " : des formes ne se touchent que par une arête ou un sommet, le fichier garde "
+                                   "ce contact");
+    RoundToStored(&body->mesh, precision);
+    const std::string fault = StoredBodyFault(body->mesh, touching);
+    if (!fault.empty()) {
+        result->error = "Pièce " + std::to_string(piece) + " : " + fault +
+                        " après l'arrondi des coordonnées, aucun fichier n'est écrit";
+        return false;
+    }
+    body->volume = MeshVolume(body->mesh);
+    return true;
+}
+
+constexpr char kOutOfMemory[] = "Mémoire insuffisante pour calculer le solide";
 }  // namespace
 
-ExportResult ComputeExport(const ExportModel& model, int piece, ExportProgress* progress)
+ExportResult ComputeExport(const ExportModel& model, const ExportSettings& settings, ExportProgress* progress)
 {
     ExportResult result;
     std::vector<int> pieces;
     int total = 0;
     for (const ExportShape& shape : model.shapes) {
-        if (piece != 0 && shape.piece != piece) continue;
+        if (settings.piece != 0 && shape.piece != settings.piece) continue;
         ++total;
         if (std::find(pieces.begin(), pieces.end(), shape.piece) == pieces.end()) pieces.push_back(shape.piece);
     }
     if (progress != nullptr) progress->total = total;
     if (pieces.empty()) {
-        result.error =
-            piece != 0 ? "La pièce " + std::to_string(piece) + " n'existe pas" : "Il n'y a aucune forme à exporter";
+        result.error = settings.piece != 0 ? "La pièce " + std::to_string(settings.piece) + " n'existe pas"
+                                           : "Il n'y a aucune forme à exporter";
         return result;
     }
-    Computation computation(model, progress, &result);
-    for (const int p : pieces) {
-        Operand solid = computation.PieceSolid(p);
-        if (computation.Cancelled()) {
-            result.cancelled = true;
-            result.bodies.clear();
-            return result;
+    try {
+        Computation computation(model, settings, progress, &result);
+        for (const int p : pieces) {
+            Part solid = computation.PieceSolid(p);
+            const StopReason stop = computation.Stop();
+            if (stop == StopReason::Memory)
+                result.error = "Mémoire insuffisante : le calcul du solide dépasse " +
+                               std::to_string(settings.memoryBudget >> 20) + " Mo";
+            result.cancelled = stop == StopReason::Cancelled;
+            if (!result.error.empty() || result.cancelled) break;
+            if (solid.solid == nullptr) {
+                result.warnings.push_back("La pièce " + std::to_string(p) + " est vide, elle n'est pas écrite");
+                continue;
+            }
+            ExportBody body{p, PieceColour(model, p), {}, 0};
+            if (!FinishBody(solid, p, settings.precision, &body, &result)) break;
+            result.bodies.push_back(std::move(body));
         }
-        if (!result.error.empty()) {
-            result.bodies.clear();
-            return result;
-        }
-        if (solid.parts.empty()) {
-            result.warnings.push_back("La pièce " + std::to_string(p) + " est vide, elle n'est pas écrite");
-            continue;
-        }
-        if (solid.parts.size() > 1)
-            result.warnings.push_back(
-                "Pièce " + std::to_string(p) +
-                " : des formes ne se touchent que par une arête, elles restent des volumes séparés");
-        ExportBody body{p, PieceColour(model, p), {}, 0};
-        for (const Part& part : solid.parts) {
-            TriangleMesh mesh = SolidMesh(*part.solid);
-            const int offset = static_cast<int>(body.mesh.points.size());
-            body.mesh.points.insert(body.mesh.points.end(), mesh.points.begin(), mesh.points.end());
-            for (auto t : mesh.triangles) body.mesh.triangles.push_back({t[0] + offset, t[1] + offset, t[2] + offset});
-        }
-        // Parts that meet along an edge share it: that is said above, not as a fault of the rounding.
-        MergeEqualPoints(&body.mesh);
-        const bool exactFault = !MeshFault(body.mesh).empty();
-        RoundToFloat(&body.mesh);
-        const std::string fault = MeshFault(body.mesh);
-        if (!fault.empty() && !exactFault)
-            result.warnings.push_back("Pièce " + std::to_string(p) + " : " + fault +
-                                      " après l'arrondi des coordonnées");
-        body.volume = MeshVolume(body.mesh);
-        result.bodies.push_back(std::move(body));
+    } catch (const std::bad_alloc&) {
+        result.error = kOutOfMemory;
+    } catch (const std::exception& e) {
+        result.error = std::string("Le calcul du solide a échoué (") + e.what() + "), aucun fichier n'est écrit";
+    }
+    if (!result.error.empty() || result.cancelled) {
+        result.bodies.clear();
+        return result;
     }
     if (result.bodies.empty()) result.error = "Le solide est vide : aucun fichier n'est écrit";
     return result;

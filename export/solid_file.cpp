@@ -105,6 +105,11 @@ SolidFormat SolidFormatFor(const std::string& path)
     return SolidFormat::None;
 }
 
+StoredPrecision PrecisionFor(SolidFormat format)
+{
+    return format == SolidFormat::ThreeMf ? StoredPrecision::SixDecimals : StoredPrecision::Float;
+}
+
 bool WriteSolidFile(const std::string& path, const ExportResult& result, std::string* error)
 {
     switch (SolidFormatFor(path)) {

@@ -14,6 +14,7 @@ ExportModel CopySceneModel()
                           s.ShapePiece[m],
                           s.ShapeOps[m],
                           s.ShapeColour[m],
+                          s.ShapeGroup[m],
                           static_cast<int>(model.facetStart.size()) - 1,
                           0};
         for (int f = s.ShapeFirstFacet[m]; f <= s.ShapeLastFacet[m]; ++f) {

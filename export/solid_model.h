@@ -15,6 +15,7 @@ struct ExportShape {
     uint8_t piece;
     uint8_t op;
     uint8_t colour;
+    int group;       // the statement that made it: a statement cut into convex parts makes several shapes
     int firstFacet;  // into ExportModel::facetStart
     int facetCount;
 };

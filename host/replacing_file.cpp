@@ -54,7 +54,9 @@ bool FailWith(const std::string& path, const char* detail, std::string* error)
 char gTemporaryPath[PATH_MAX + kMaxNameBytes + 2];
 volatile sig_atomic_t gTemporaryPending = 0;
 
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGXFSZ};
+// The signals whose default action ends the program and that a user, a terminal or a timer sends.
+constexpr int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGUSR1, SIGUSR2,
+                                  SIGALRM, SIGXFSZ, SIGXCPU, SIGVTALRM, SIGPROF};
 
 extern "C" void RemoveTemporaryAndEnd(int signal)
 {

@@ -82,6 +82,7 @@ bool CutAt(int c, RemainingChain* upper)
         InvalidProfile("Paramètres invalides");
         return false;
     }
+    if (s.profileAsWritten) return true;
     Point3& last = chain[s.PointCount];
     const Point3& beforeLast = chain[s.PointCount - 1];
     const Point3* above = upper->points;
@@ -106,7 +107,7 @@ void WidenEnd(Point3* end)
 bool RevolvePart()
 {
     if (!OpenShape(kKindRevolution)) return false;
-    Revolve(false);
+    Revolve(false, !gScene.profileAsWritten);
     return gRun.scriptOk;
 }
 
@@ -136,14 +137,16 @@ void RevolveParts()
 }
 }  // namespace
 
-void Revolve(bool sharedTag)
+void Revolve(bool sharedTag, bool widenEnds)
 {
     Scene& s = gScene;
     const int n = s.PointCount;
     if (n < 2 || n >= kProfileSlots) return;
     Point3* chain = s.ProfilePoints;
-    WidenEnd(&chain[1]);
-    WidenEnd(&chain[n]);
+    if (widenEnds) {
+        WidenEnd(&chain[1]);
+        WidenEnd(&chain[n]);
+    }
 
     int bandTag[kProfileSlots];
     const int shared = NextTag();

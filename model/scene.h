@@ -72,6 +72,9 @@ struct alignas(kLargePageSize) Scene {
     Point3 ProfileBackup[kProfileSlots];
     int BackupCount;
     int SegmentCount;
+    // Set around the export's run: solids of revolution are built from the profile as written, their parts
+    // meeting exactly and their ends on the axis kept there, without the overlaps the drawing needs.
+    bool profileAsWritten;
     float CosTable[kMaxSegments + 1];  // elements 1..SegmentCount
     float SinTable[kMaxSegments + 1];
 

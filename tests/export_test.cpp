@@ -2,30 +2,27 @@
 // free of degenerate triangles after rounding to floats, the files read back by admesh (STL) and parsed
 // again (OFF) or read by lib3mf (3MF), the repair of triangles that rounding flattens, and sivek-cli export's exit
 // codes and 3MF files.
-#include <Model/COM/NMR_DLLInterfaces.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "cli/cli.h"
+#include "export/exact_solid.h"
+#include "export/mesh_check.h"
 #include "export/mesh_repair.h"
+#include "export/shape_mesh.h"
 #include "export/solid_export.h"
 #include "export/solid_file.h"
 #include "export/solid_model.h"
+#include "model/scene.h"
+#include "render/view.h"
 #include "tests/file_support.h"
+#include "tests/solid_files.h"
 #include "tests/test_support.h"
-
-// Debian's lib3mf 1.8.1 leaves a few blocks of libzip allocated once a package is written or read; they are
-// not ours, and the leak check of the sanitizer build would otherwise fail every run.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libzip.so\n"; }
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
@@ -79,75 +76,6 @@ AdmeshReport ReadWithAdmesh(const std::string& path)
     return r;
 }
 
-TriangleMesh ReadOff(const std::string& path)
-{
-    std::ifstream in(path);
-    std::string magic;
-    size_t points = 0, triangles = 0, edges = 0;
-    in >> magic >> points >> triangles >> edges;
-    TriangleMesh mesh;
-    mesh.points.resize(points);
-    for (auto& p : mesh.points) in >> p[0] >> p[1] >> p[2];
-    for (size_t i = 0; i < triangles; ++i) {
-        int n = 0;
-        std::array<int, 3> t{};
-        in >> n >> t[0] >> t[1] >> t[2];
-        if (n == 3) mesh.triangles.push_back(t);
-    }
-    return mesh;
-}
-
-// lib3mf's reading of a 3MF package: its mesh objects, each checked manifold and oriented by lib3mf.
-struct Read3mf {
-    bool read = false;
-    unsigned warnings = 0;
-    std::vector<TriangleMesh> objects;
-    bool allManifold = true;
-};
-
-Read3mf ReadWithLib3mf(const std::string& path)
-{
-    using namespace NMR;
-    Read3mf r;
-    PLib3MFModel* model = nullptr;
-    if (lib3mf_createmodel(&model) != LIB3MF_OK) return r;
-    PLib3MFModelReader* reader = nullptr;
-    PLib3MFModelResourceIterator* objects = nullptr;
-    if (lib3mf_model_queryreader(model, "3mf", &reader) == LIB3MF_OK &&
-        lib3mf_reader_readfromfileutf8(reader, path.c_str()) == LIB3MF_OK &&
-        lib3mf_reader_getwarningcount(reader, &r.warnings) == LIB3MF_OK &&
-        lib3mf_model_getmeshobjects(model, &objects) == LIB3MF_OK) {
-        r.read = true;
-        BOOL more = false;
-        while (lib3mf_resourceiterator_movenext(objects, &more) == LIB3MF_OK && more) {
-            PLib3MFModelResource* object = nullptr;
-            lib3mf_resourceiterator_getcurrent(objects, &object);
-            DWORD vertexCount = 0, triangleCount = 0;
-            lib3mf_meshobject_getvertexcount(object, &vertexCount);
-            lib3mf_meshobject_gettrianglecount(object, &triangleCount);
-            std::vector<MODELMESHVERTEX> vertices(vertexCount);
-            std::vector<MODELMESHTRIANGLE> triangles(triangleCount);
-            lib3mf_meshobject_getvertices(object, vertices.data(), vertexCount, nullptr);
-            lib3mf_meshobject_gettriangleindices(object, triangles.data(), triangleCount, nullptr);
-            BOOL manifold = false;
-            lib3mf_meshobject_ismanifoldandoriented(object, &manifold);
-            r.allManifold = r.allManifold && manifold;
-            TriangleMesh mesh;
-            for (const MODELMESHVERTEX& v : vertices)
-                mesh.points.push_back({v.m_fPosition[0], v.m_fPosition[1], v.m_fPosition[2]});
-            for (const MODELMESHTRIANGLE& t : triangles)
-                mesh.triangles.push_back({static_cast<int>(t.m_nIndices[0]), static_cast<int>(t.m_nIndices[1]),
-                                          static_cast<int>(t.m_nIndices[2])});
-            r.objects.push_back(std::move(mesh));
-            lib3mf_release(object);
-        }
-    }
-    if (objects != nullptr) lib3mf_release(objects);
-    if (reader != nullptr) lib3mf_release(reader);
-    lib3mf_release(model);
-    return r;
-}
-
 class ExportTest : public CoreTest {
 protected:
     std::string base;
@@ -158,14 +86,23 @@ protected:
         base = ::testing::TempDir() + "sivek_export_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     }
 
-    ExportResult Export(const std::vector<std::string>& lines, int piece = 0)
+    // As the program exports: the run builds the solids from the profiles as written.
+    ExportResult Export(const std::vector<std::string>& lines, int piece = 0,
+                        StoredPrecision precision = StoredPrecision::Float)
     {
-        EXPECT_TRUE(Run(lines));
-        return ComputeExport(CopySceneModel(), piece, nullptr);
+        {
+            const FlagGuard asWritten(&gScene.profileAsWritten, true);
+            EXPECT_TRUE(Run(lines));
+        }
+        ExportSettings settings;
+        settings.piece = piece;
+        settings.precision = precision;
+        return ComputeExport(CopySceneModel(), settings, nullptr);
     }
 
-    // Each body closed, outward and without a flat triangle, and the files it makes read back whole.
-    void CheckFiles(const ExportResult& result, int parts)
+    // Each body closed, outward and without a flat triangle, and the files it makes read back whole: the STL
+    // and OFF files from result, the 3MF file from the script's export in the six decimals lib3mf writes.
+    void CheckFiles(const std::vector<std::string>& script, const ExportResult& result, int parts)
     {
         double volume = 0;
         size_t triangles = 0;
@@ -192,15 +129,19 @@ protected:
         const TriangleMesh back = ReadOff(off);
         EXPECT_EQ(back.triangles.size(), triangles);
         EXPECT_NEAR(MeshVolume(back), volume, 1e-6 * volume);
-        ASSERT_TRUE(WriteSolidFile(package, result, &error)) << error;
+        const ExportResult six = Export(script, 0, StoredPrecision::SixDecimals);
+        ASSERT_EQ(six.error, "");
+        ASSERT_TRUE(WriteSolidFile(package, six, &error)) << error;
         const Read3mf read = ReadWithLib3mf(package);
         ASSERT_TRUE(read.read);
         EXPECT_EQ(read.warnings, 0u);
         EXPECT_TRUE(read.allManifold);
-        ASSERT_EQ(read.objects.size(), result.bodies.size());
+        ASSERT_EQ(read.objects.size(), six.bodies.size());
         for (size_t i = 0; i < read.objects.size(); ++i) {
-            EXPECT_EQ(read.objects[i].triangles.size(), result.bodies[i].mesh.triangles.size());
-            EXPECT_NEAR(MeshVolume(read.objects[i]), result.bodies[i].volume, 1e-6 * result.bodies[i].volume);
+            EXPECT_EQ(read.objects[i].triangles.size(), six.bodies[i].mesh.triangles.size());
+            EXPECT_EQ(MeshFault(read.objects[i]), "") << "object " << i + 1;
+            EXPECT_NEAR(MeshVolume(read.objects[i]), six.bodies[i].volume, 1e-6 * six.bodies[i].volume);
+            EXPECT_NEAR(six.bodies[i].volume, result.bodies[i].volume, 1e-5 * result.bodies[i].volume);
         }
         std::remove(stl.c_str());
         std::remove(off.c_str());
@@ -250,7 +191,7 @@ TEST_F(ExportTest, VolumesOfSimplePartsMatchTheirAnalyticValues)
         ASSERT_EQ(result.bodies.size(), c.volumes.size());
         for (size_t i = 0; i < c.volumes.size(); ++i)
             EXPECT_NEAR(result.bodies[i].volume, c.volumes[i], 1e-3 * c.volumes[i]);
-        CheckFiles(result, c.parts);
+        CheckFiles(c.script, result, c.parts);
     }
 }
 
@@ -264,7 +205,7 @@ TEST_F(ExportTest, EveryExampleGivesAClosedSolid)
         const ExportResult result = Export(lines);
         ASSERT_EQ(result.error, "");
         EXPECT_TRUE(result.warnings.empty()) << result.warnings[0];
-        CheckFiles(result, static_cast<int>(result.bodies.size()));
+        CheckFiles(lines, result, static_cast<int>(result.bodies.size()));
     }
 }
 
@@ -303,7 +244,7 @@ TEST_F(ExportTest, FlatFacesKeepNoPointInside)
         int inside = 0;
         for (size_t i = 0; i < mesh.points.size(); ++i) inside += used[i] && !corner[i] ? 1 : 0;
         EXPECT_EQ(inside, 0);
-        CheckFiles(result, 1);
+        CheckFiles(c.script, result, 1);
     }
 }
 
@@ -327,7 +268,7 @@ TEST_F(ExportTest, WhatCannotBeExportedIsSaid)
     ASSERT_EQ(faces.error, "");
     ASSERT_EQ(faces.warnings.size(), 1u);
     EXPECT_EQ(faces.warnings[0],
-              "Ligne 2 : des facettes (Face) ne forment pas un solide fermé, elles ne sont pas exportées");
+              "Ligne 2 : des facettes (Face) ne forment pas un solide (maillage ouvert), elles ne sont pas exportées");
     EXPECT_NEAR(faces.bodies[0].volume, 1000, 1e-9);
     const ExportResult tetrahedron = Export({"Manu;", "Pt(0,0,0); Pt(20,0,0); Pt(0,20,0); Pt(0,0,20);",
                                              "Face(1,3,2); Face(1,2,4); Face(1,4,3); Face(2,3,4);", "Fusion;"});
@@ -354,12 +295,12 @@ TEST_F(ExportTest, ProgressCountsTheShapesAndCancelStopsBeforeTheNextBoolean)
                      "Cyl(5,20); Tx(45); Ty(20); Tz(-5); Coupe;"}));
     const ExportModel model = CopySceneModel();
     ExportProgress progress;
-    ASSERT_EQ(ComputeExport(model, 0, &progress).error, "");
+    ASSERT_EQ(ComputeExport(model, {}, &progress).error, "");
     EXPECT_EQ(progress.total, 3);
     EXPECT_EQ(progress.done, 3);
     ExportProgress cancelled;
     cancelled.cancel = true;
-    const ExportResult result = ComputeExport(model, 0, &cancelled);
+    const ExportResult result = ComputeExport(model, {}, &cancelled);
     EXPECT_TRUE(result.cancelled);
     EXPECT_TRUE(result.bodies.empty());
 }
@@ -386,10 +327,31 @@ TEST(MeshRepairTest, RoundingMergesPointsAndDropsCollapsedTriangles)
     const double e = 1e-9;  // far below a float's step at 1
     TriangleMesh mesh{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1 + e, 0, 0}},
                       {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {4, 2, 3}, {1, 2, 4}, {1, 4, 3}}};
-    RoundToFloat(&mesh);
+    RoundToStored(&mesh, StoredPrecision::Float);
     EXPECT_EQ(mesh.points.size(), 4u);
     EXPECT_EQ(mesh.triangles.size(), 4u);
     EXPECT_EQ(MeshFault(mesh), "");
+}
+
+// The coordinates a 3MF file keeps: lib3mf writes a float's millionths, truncated, from the float product
+// f * 1e6; each stored value is written back as itself, so that the mesh the checks saw is the file's.
+TEST(MeshRepairTest, SixDecimalsAreWhatLib3mfWrites)
+{
+    const struct {
+        float value, stored;
+    } kCases[] = {
+        {9e-7f, 0},                        // truncated, not rounded
+        {1.99999988f, 1.999999f},          // 1.999999 and not 2
+        {123.456787109375f, 123.456784f},  // the product rounds to a float first
+        {-4.13999987f, -4.139999f},        // towards zero
+        {4.09311485f, 4.093114f},          // the float nearest 4.093115 is written 4.093114
+        {2147.5f, 2147.500032f},           // no 32-bit overflow
+    };
+    for (const auto& c : kCases) {
+        const double stored = StoredCoordinate(c.value, StoredPrecision::SixDecimals);
+        EXPECT_EQ(stored, static_cast<double>(c.stored)) << c.value;
+        EXPECT_EQ(StoredCoordinate(stored, StoredPrecision::SixDecimals), stored) << c.value;
+    }
 }
 
 // Where the outlines of many overlapping cylinders pass within a float's step of one another's corners, the
@@ -398,93 +360,237 @@ TEST(MeshRepairTest, RoundingMergesPointsAndDropsCollapsedTriangles)
 // the cluster's points are merged, the surface stays closed and keeps its volume.
 TEST(MeshRepairTest, AClusterThatRoundingFlattensIsWelded)
 {
-    TriangleMesh mesh = ReadOff(SIVEK_TEST_DATA_DIR "/flat_cluster.off");
+    TriangleMesh mesh = ReadOff(SIVEK_TEST_DATA_DIR "/flat_cluster.off", false);
     ASSERT_EQ(mesh.triangles.size(), 102u);
     ASSERT_EQ(MeshFault(mesh), "");
     const double volume = MeshVolume(mesh);
-    RoundToFloat(&mesh);
+    RoundToStored(&mesh, StoredPrecision::Float);
     EXPECT_EQ(MeshFault(mesh), "");
     EXPECT_NEAR(MeshVolume(mesh), volume, 1e-6 * volume);
     EXPECT_LT(mesh.points.size(), 53u);
 }
 
-TEST_F(ExportTest, CliWritesTheFileOrNothing)
+// Scripts of standard shapes whose booleans crashed the release build: a union or an intersection whose
+// result touched itself at a point came out of the corefinement with a vertex joining two fans of faces,
+// and the next boolean ran on that broken mesh. Now such a step goes through Nef polyhedra.
+TEST_F(ExportTest, ScriptsThatCrashedGiveValidSolids)
 {
-    const std::string script = base + ".txt", out = base + ".stl";
-    auto cli = [](std::vector<std::string> args, std::string* output, std::string* errors) {
-        std::vector<const char*> argv = {"sivek-cli"};
-        for (const std::string& a : args) argv.push_back(a.c_str());
-        std::ostringstream o, e;
-        const int code = RunCli(static_cast<int>(argv.size()), argv.data(), o, e);
-        *output = o.str();
-        *errors = e.str();
-        return code;
+    const std::vector<std::string> kScripts[] = {
+        {"Borgne(5,10);Ty(5);Tz(10);Tx(5);Fusion;", "Pt(0,0);Pt(10,0);Pt(0,10);PyrZ(5,7.5,10,1);Tz(10);Tx(5);Coupe;",
+         "Par(10,10,10);Fusion;", "Sph(5,2.5);Coupe;"},
+        {"Poly(5,3);EtiZ(0,10,1);Fusion;", "Cyl(5,10);Ry(30);Coupe;", "Pt(0,0);Pt(5,0);Pt(0,5);PyrZ(5,10,5,1);Inter;",
+         "Arbre(5,20,1,45,1,45);Fusion;"},
     };
-    std::string output, errors;
-    WriteFile(script, "Piece(1,1); Par(10,10,10); Fusion;\nPiece(2,0); Par(5,5,5); Tx(30); Fusion;\n");
-    EXPECT_EQ(cli({"export", script, "-o", out}, &output, &errors), 0);
-    EXPECT_EQ(output, "pièce 1 : 12 triangles, volume 1000.00 ; pièce 2 : 12 triangles, volume 125.00\n");
-    EXPECT_EQ(ReadFile(out).size(), 84u + 24 * 50);
-    EXPECT_EQ(cli({"export", script, "-o", out, "--piece", "2"}, &output, &errors), 0);
-    EXPECT_EQ(output, "pièce 2 : 12 triangles, volume 125.00\n");
-    std::remove(out.c_str());
-
-    WriteFile(script, "Par(10,10,10); Fusion;\nCyl(0,3); Fusion;\n");
-    EXPECT_EQ(cli({"export", script, "-o", out}, &output, &errors), 1);
-    EXPECT_EQ(errors.substr(0, script.size() + 3), script + ":2:");
-    EXPECT_TRUE(ReadFile(out).empty());
-
-    EXPECT_EQ(cli({"export", script, "-o", base + ".obj"}, &output, &errors), 2);
-    EXPECT_EQ(cli({"export", script}, &output, &errors), 2);
-    EXPECT_EQ(cli({"export", script, "-o", out, "--piece", "0"}, &output, &errors), 2);
-    EXPECT_EQ(cli({"export", script, "-o", out, "--view", "0,0,0"}, &output, &errors), 2);
-    std::remove(script.c_str());
-}
-// The program at path run with arguments; its exit status (-1 when it did not end normally), its standard
-// error in *errors.
-int RunProgram(const std::string& path, const std::vector<std::string>& arguments, std::string* errors)
-{
-    const std::string errorFile = ::testing::TempDir() + "sivek_export_errors.txt";
-    std::vector<const char*> argv = {path.c_str()};
-    for (const std::string& a : arguments) argv.push_back(a.c_str());
-    argv.push_back(nullptr);
-    const int output = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    const int error = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(output, STDOUT_FILENO);
-        dup2(error, STDERR_FILENO);
-        execv(path.c_str(), const_cast<char**>(argv.data()));
-        _exit(127);
+    for (const std::vector<std::string>& script : kScripts) {
+        SCOPED_TRACE(script[0]);
+        const ExportResult result = Export(script);
+        ASSERT_EQ(result.error, "");
+        ASSERT_EQ(result.bodies.size(), 1u);
+        EXPECT_GT(result.bodies[0].volume, 0);
+        if (result.warnings.empty())
+            CheckFiles(script, result, 1);
+        else
+            EXPECT_EQ(StoredBodyFault(result.bodies[0].mesh, true), "");
     }
-    close(output);
-    close(error);
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child) return -1;
-    *errors = ReadFile(errorFile);
-    std::remove(errorFile.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The program sivek-cli loads lib3mf when it writes a 3MF file: every body read back whole by lib3mf, with
-// the volume the export computed.
-TEST_F(ExportTest, TheCliProgramWrites3mfFiles)
+// A five-pointed star drawn as one profile crosses itself: the sweep takes it for one convex shape, which
+// crashed the export beside a box (EtiZ) or made it loop for ever (EtiX). The shape is refused with its line.
+TEST_F(ExportTest, ASelfCrossingProfileIsRefusedWithItsLine)
 {
-    const std::string script = base + ".txt", package = base + ".3mf";
-    WriteFile(script, "Piece(1,1); Par(10,10,10); Fusion;\nPiece(2,3); Cyl(4,12); Tx(30); Fusion; Par(2,2,20); Tx(29); Coupe;\n");
-    const ExportResult expected = Export({"Piece(1,1); Par(10,10,10); Fusion;",
-                                          "Piece(2,3); Cyl(4,12); Tx(30); Fusion; Par(2,2,20); Tx(29); Coupe;"});
-    std::string errors;
-    ASSERT_EQ(RunProgram(SIVEK_CLI_PATH, {"export", script, "-o", package}, &errors), 0) << errors;
-    const Read3mf read = ReadWithLib3mf(package);
-    ASSERT_TRUE(read.read);
-    EXPECT_EQ(read.warnings, 0u);
-    ASSERT_EQ(read.objects.size(), expected.bodies.size());
-    for (size_t i = 0; i < read.objects.size(); ++i) {
-        EXPECT_EQ(read.objects[i].triangles.size(), expected.bodies[i].mesh.triangles.size());
-        EXPECT_NEAR(MeshVolume(read.objects[i]), expected.bodies[i].volume, 1e-6 * expected.bodies[i].volume);
+    for (const char* sweep : {"EtiZ(0,2,1)", "EtiX(0,2,1)", "PyrZ(0,0,5,1)"}) {
+        SCOPED_TRACE(sweep);
+        const std::string star = std::string("Pt(0,10);Pt(6,-8);Pt(-9,3);Pt(9,3);Pt(-6,-8);") + sweep + ";Fusion;";
+        const ExportResult result = Export({"Par(4,4,4);Tx(-2);Ty(-2);Fusion;", star});
+        ASSERT_EQ(result.error, "");
+        EXPECT_EQ(result.warnings,
+                  std::vector<std::string>{"Ligne 2 : la forme n'est pas un solide valide (surface qui "
+                                           "se coupe elle-même), elle n'est pas exportée"});
+        ASSERT_EQ(result.bodies.size(), 1u);
+        EXPECT_NEAR(result.bodies[0].volume, 64, 1e-9);
+        EXPECT_EQ(Export({star}).error, "Le solide est vide : aucun fichier n'est écrit");
     }
-    std::remove(package.c_str());
-    std::remove(script.c_str());
+}
+
+// Shapes that touch only along an edge or at a point: the union is still the union (the Nef polyhedra hold
+// it), its volume exact, and the file keeps the contact, which is said.
+TEST_F(ExportTest, ShapesTouchingAlongAnEdgeGiveTheirUnion)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> script;
+        double volume;
+        bool touching;
+    } kCases[] = {
+        {"two boxes along an edge", {"Par(10,10,10);Fusion;", "Par(10,10,10);Tx(10);Ty(10);Fusion;"}, 2000, true},
+        {"then a slab through both",
+         {"Par(10,10,10);Fusion;", "Par(10,10,10);Tx(10);Ty(10);Fusion;", "Par(30,30,2);Tx(-5);Ty(-5);Tz(4);Fusion;"},
+         3400,
+         true},
+        {"two boxes at a corner", {"Par(10,10,10);Fusion;", "Par(10,10,10);Tx(10);Ty(10);Tz(10);Fusion;"}, 2000, true},
+        {"the edge cut away",
+         {"Par(10,10,10);Fusion;", "Par(10,10,10);Tx(10);Ty(10);Fusion;", "Par(2,2,20);Tx(9);Ty(9);Tz(-5);Coupe;"},
+         1980,
+         false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const ExportResult result = Export(c.script);
+        ASSERT_EQ(result.error, "");
+        ASSERT_EQ(result.bodies.size(), 1u);
+        EXPECT_NEAR(result.bodies[0].volume, c.volume, 1e-9 * c.volume);
+        if (c.touching) {
+            EXPECT_EQ(result.warnings,
+                      std::vector<std::string>{"Pièce 1 : des formes ne se touchent que par une arête ou "
+                                               "un sommet, le fichier garde ce contact"});
+            EXPECT_EQ(StoredBodyFault(result.bodies[0].mesh, true), "");
+        } else {
+            EXPECT_TRUE(result.warnings.empty());
+            CheckFiles(c.script, result, 2);
+        }
+    }
+}
+
+// Facets given one by one that bound two tetrahedra sharing a corner: not written as an open half of them.
+TEST_F(ExportTest, FacesThatDoNotBoundOneSolidAreSaid)
+{
+    const ExportResult result =
+        Export({"Manu;", "Pt(0,0,0);Pt(10,0,0);Pt(0,10,0);Pt(0,0,10);Pt(-10,0,0);Pt(0,-10,0);Pt(0,0,-10);",
+                "Face(1,3,2);Face(1,2,4);Face(1,4,3);Face(2,3,4);", "Face(1,5,6);Face(1,7,5);Face(1,6,7);Face(5,7,6);",
+                "Fusion;"});
+    EXPECT_EQ(
+        result.warnings.front(),
+        "Ligne 1 : des facettes (Face) ne forment pas un solide (sommet non manifold), elles ne sont pas exportées");
+    EXPECT_EQ(result.error, "Le solide est vide : aucun fichier n'est écrit");
+}
+
+// A revolved profile with a groove is exported with the user's dimensions: every vertex on a point of the
+// profile as written (the drawing's parts overlap by 0.3 and its bottom is lowered by 0.05), and the volume
+// that of the profile turned in NS steps, to 0.01 %.
+TEST_F(ExportTest, ARevolvedProfileKeepsItsDimensions)
+{
+    const std::vector<std::array<double, 2>> profile = {{40, 0}, {40, 7}, {31, 10.5}, {31, 13.5}, {40, 17}, {40, 24}};
+    std::string points;
+    for (const auto& p : profile) points += "Pt(" + std::to_string(p[0]) + "," + std::to_string(p[1]) + ");";
+    const ExportResult result = Export({"NS:=48;", points + "RevZ; Fusion;"});
+    ASSERT_EQ(result.error, "");
+    ASSERT_EQ(result.bodies.size(), 1u);
+    EXPECT_EQ(result.booleans, 0);  // the parts are glued where they meet
+    for (const auto& p : result.bodies[0].mesh.points) {
+        const double r = std::hypot(p[0], p[1]);
+        bool onProfile = false;
+        for (const auto& q : profile)
+            onProfile = onProfile || (std::fabs(r - q[0]) < 1e-4 && std::fabs(p[2] - q[1]) < 1e-5);
+        EXPECT_TRUE(onProfile) << r << " " << p[2];
+    }
+    double volume = 0;
+    for (size_t k = 0; k + 1 < profile.size(); ++k) {
+        const double a0 = PolygonArea(profile[k][0], 48), a1 = PolygonArea(profile[k + 1][0], 48);
+        volume += (profile[k + 1][1] - profile[k][1]) / 3 * (a0 + a1 + std::sqrt(a0 * a1));
+    }
+    EXPECT_NEAR(result.bodies[0].volume, volume, 1e-4 * volume);
+    CheckFiles({"NS:=48;", points + "RevZ; Fusion;"}, result, 1);
+}
+
+// Shapes that change nothing cost nothing: the same cylinder a thousand times, a box within another, a
+// cutter within another, an intersection with a shape around another.
+TEST_F(ExportTest, SameAndContainedShapesNeedNoBoolean)
+{
+    std::vector<std::string> same(963, "Cyl(10,10);Fusion;");
+    const ExportResult cylinders = Export(same);
+    ASSERT_EQ(cylinders.error, "");
+    EXPECT_EQ(cylinders.booleans, 0);
+    EXPECT_NEAR(cylinders.bodies[0].volume, PolygonArea(10) * 10, 1e-6 * cylinders.bodies[0].volume);
+    const struct {
+        std::vector<std::string> script;
+        int booleans;
+        double volume;
+    } kCases[] = {
+        {{"Par(10,10,10);Fusion;", "Par(2,2,2);Tx(1);Ty(1);Fusion;", "Par(10,10,10);Fusion;"}, 0, 1000},
+        {{"Par(10,10,10);Fusion;", "Par(2,2,20);Tx(4);Ty(4);Tz(-5);Coupe;", "Par(1,1,20);Tx(4);Ty(4);Tz(-5);Coupe;"},
+         1,
+         960},
+        {{"Par(10,10,10);Fusion;", "Par(20,20,20);Tx(-5);Ty(-5);Tz(-5);Inter;", "Par(6,6,6);Tx(2);Ty(2);Tz(2);Inter;"},
+         1,
+         216},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.script[1]);
+        const ExportResult result = Export(c.script);
+        ASSERT_EQ(result.error, "");
+        EXPECT_EQ(result.booleans, c.booleans);
+        EXPECT_NEAR(result.bodies[0].volume, c.volume, 1e-9 * c.volume);
+    }
+}
+
+// A union of many shapes is a balanced tree: the faces handed to the booleans grow as n log n, where a
+// chain of unions hands over the growing body again at every step (64 overlapping cylinders in a row).
+TEST_F(ExportTest, UnionsFormABalancedTree)
+{
+    std::vector<std::string> script;
+    for (int i = 0; i < 64; ++i) script.push_back("Cyl(3,10); Tx(" + std::to_string(4 * i) + "); Fusion;");
+    const ExportResult result = Export(script);
+    ASSERT_EQ(result.error, "");
+    EXPECT_EQ(result.booleans, 63);
+    EXPECT_LT(result.booleanFaces, 60000u);
+}
+
+// The cancel flag is read inside a boolean, by the corefinement's visitor: a union that would succeed stops.
+TEST_F(ExportTest, ACancelStopsABooleanFromInside)
+{
+    ASSERT_TRUE(Run({"Par(10,10,10);Fusion;", "Cyl(3,20);Fusion;"}));
+    const ExportModel model = CopySceneModel();
+    ExactSolidPtr solids[2];
+    for (int i = 0; i < 2; ++i) {
+        TriangleMesh mesh;
+        std::string fault;
+        ASSERT_TRUE(BuildShapeMesh(model, model.shapes[static_cast<size_t>(i)], &mesh, &fault)) << fault;
+        solids[i] = MakeExactSolid(mesh);
+    }
+    std::atomic<bool> cancel{true};
+    ComputationWatch watch;
+    watch.cancel = &cancel;
+    std::string fault;
+    EXPECT_EQ(ApplyBoolean(solids[0].get(), solids[1].get(), BooleanOp::Union, &watch, &fault),
+              BooleanOutcome::Stopped);
+    EXPECT_EQ(watch.stopped, StopReason::Cancelled);
+}
+
+// The checks every shape and every body passes: an inward or a crossing surface is refused, however its
+// volume adds up, and a cavity (an inner shell turned inwards) is not.
+TEST(MeshCheckTest, InwardAndCrossingSurfacesAreRefused)
+{
+    const auto box = [](double x0, double x1, bool inward) {
+        TriangleMesh mesh;
+        for (int c = 0; c < 8; ++c) mesh.points.push_back({c & 1 ? x1 : x0, c & 2 ? x1 : x0, c & 4 ? x1 : x0});
+        const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+        for (const auto& q : quads) {
+            mesh.triangles.push_back({q[0], q[1], q[2]});
+            mesh.triangles.push_back({q[0], q[2], q[3]});
+        }
+        if (inward)
+            for (auto& t : mesh.triangles) std::swap(t[1], t[2]);
+        return mesh;
+    };
+    const auto both = [](TriangleMesh a, const TriangleMesh& b) {
+        const int offset = static_cast<int>(a.points.size());
+        a.points.insert(a.points.end(), b.points.begin(), b.points.end());
+        for (const auto& t : b.triangles) a.triangles.push_back({t[0] + offset, t[1] + offset, t[2] + offset});
+        return a;
+    };
+    const struct {
+        const char* name;
+        TriangleMesh mesh;
+        const char* fault;
+    } kCases[] = {
+        {"box", box(0, 10, false), ""},
+        {"box turned inwards", box(0, 10, true), "maillage orienté vers l'intérieur"},
+        {"box with a cavity", both(box(0, 10, false), box(2, 8, true)), ""},
+        {"box and an inward box beside it", both(box(0, 10, false), box(20, 22, true)),
+         "maillage orienté vers l'intérieur"},
+        {"box within a box", both(box(0, 10, false), box(2, 8, false)), "maillage orienté vers l'intérieur"},
+        {"boxes crossing", both(box(0, 10, false), box(5, 15, false)), "surface qui se coupe elle-même"},
+    };
+    for (const auto& c : kCases) EXPECT_EQ(MeshFault(c.mesh), c.fault) << c.name;
 }
 }  // namespace

@@ -417,7 +417,8 @@ TEST_F(ScriptFileTest, NoTemporaryFileOutlivesASignalThatEndsTheProgram)
 {
     const std::string path = folder + "/bloc.CAD";
     WriteFile(path, "earlier");
-    for (const int signal : {SIGTERM, SIGINT, SIGXFSZ}) {
+    for (const int signal : {SIGTERM, SIGINT, SIGXFSZ, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM,
+                             SIGPROF}) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {

@@ -2,7 +2,8 @@
 # Installs what the build needs (Debian 12), builds Sivek and runs every test twice: in a release build and
 # under AddressSanitizer and UndefinedBehaviorSanitizer. Each build also runs the GoogleTest suite in one
 # process in a random order, so that a test that leans on what an earlier one left behind fails; the seed is
-# printed, and SIVEK_TEST_SEED=N repeats an order. Last, the drawing threads run under ThreadSanitizer.
+# printed, and SIVEK_TEST_SEED=N repeats an order. The release build also exports thousands of random
+# scripts and checks each file. Last, the drawing threads run under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/install-deps.sh
@@ -18,6 +19,9 @@ cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DSIVEK_WERROR=ON
 cmake --build build/release -j"$jobs"
 ctest --test-dir build/release --output-on-failure -j"$jobs"
 shuffled build/release
+# The export of thousands of random scripts, each file read back and checked; the seed is printed, and
+# SIVEK_EXPORT_SEED=N repeats the scripts.
+build/release/sivek_random_export_check --scripts "${SIVEK_EXPORT_SCRIPTS:-3000}" --seed "${SIVEK_EXPORT_SEED:-$seed}" --jobs "$jobs"
 
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DSIVEK_SANITIZE=ON -DSIVEK_BENCHMARKS=OFF -DSIVEK_WERROR=ON
 cmake --build build/sanitize -j"$jobs"

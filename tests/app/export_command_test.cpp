@@ -1,5 +1,8 @@
 // "Exporter le solide (STL, 3MF)...": the file chosen in the save dialog, in the format its name gives; the
-// script's error, an unknown format and a cancelled computation leave no file.
+// script's error, an unknown format and a cancelled computation leave no file; a computation that throws
+// leaves the program, its text and its modified flag as they were.
+#include "app/export_command.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProgressDialog>
@@ -7,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <new>
+#include <stdexcept>
 
 #include "app_test_support.h"
 #include "host/shell_state.h"
@@ -103,6 +108,35 @@ private slots:
         QVERIFY(cancelled);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
         QVERIFY(app.scripted.messages.empty());
+    }
+
+    void AComputationThatThrowsLosesNothing()
+    {
+        QTemporaryDir dir;
+        AppHarness app;
+        const QStringList text = {"Par(10,10,10);Fusion;", "Cyl(3,20);Coupe;"};  // as a run leaves it
+        app.SetLines(text);
+        gShell.scriptModified = true;  // typed and not saved
+        const struct {
+            ExportComputation compute;
+            QString message;
+        } kCases[] = {
+            {[](const ExportModel&, const ExportSettings&, ExportProgress*) -> ExportResult {
+                 throw std::runtime_error("panne");
+             },
+             "Le calcul du solide a échoué : aucun fichier n'est écrit"},
+            {[](const ExportModel&, const ExportSettings&, ExportProgress*) -> ExportResult { throw std::bad_alloc(); },
+             "Mémoire insuffisante pour calculer le solide : aucun fichier n'est écrit"},
+        };
+        for (const auto& c : kCases) {
+            app.scripted.fileNames = {dir.filePath("piece.stl")};
+            ExporterLeSolideClick(app.Main(), c.compute);
+            QCOMPARE(app.Messages(RecordedMessage::Error).last(), c.message);
+            QVERIFY(app.Main().isVisible());
+            QCOMPARE(app.Lines(), text);
+            QVERIFY(gShell.scriptModified);
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+        }
     }
 };
 

@@ -10,18 +10,25 @@ source tools/install-deps.sh
 build=build/fuzz
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DSIVEK_FUZZ=ON -DSIVEK_WERROR=ON \
   -DSIVEK_APP=OFF -DSIVEK_BENCHMARKS=OFF > /dev/null
-targets=(evaluator run frame rtf rtf_round_trip view writers)
+targets=(evaluator run frame rtf rtf_round_trip view writers mesh)
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
 
 seeds=$build/seeds
 rm -rf "$seeds"
-mkdir -p "$seeds/scripts" "$seeds/expressions" "$seeds/frames" "$seeds/writers" "$build/findings"
+mkdir -p "$seeds/scripts" "$seeds/expressions" "$seeds/frames" "$seeds/writers" "$seeds/meshes" "$build/findings"
 cp examples/*.CAD "$seeds/scripts/"
 cp tests/fuzz/seeds/*.txt "$seeds/scripts/"
 for file in "$seeds"/scripts/*; do
   # a frame input starts with twelve bytes of view settings
   { printf 'A\x20\x10\x00\x0b\x80\x80\x03\x20\x02\x05\x01'; cat "$file"; } > "$seeds/frames/$(basename "$file")"
 done
+# a mesh input: a script, its profiles as the export runs them (0) or as drawn (1); or points and triangles
+for file in "$seeds"/scripts/*; do
+  for mode in 00 01; do
+    { printf "\\x$mode"; cat "$file"; } > "$seeds/meshes/$mode-$(basename "$file")"
+  done
+done
+printf '\x80\x03\x00\x00\x00\x00\x04\x00\x00\x00\x00\x04\x00\x00\x00\x00\x04\x00\x00\x02\x01\x00\x01\x03\x00\x03\x02\x01\x02\x03' > "$seeds/meshes/tetrahedron"
 # a writer input: the writer, the earlier file and its mode, then the name, a NUL and the content
 for writer in 00 c1 c2 c3; do
   for earlier in 0 1 2; do
@@ -53,4 +60,5 @@ run rtf "$seeds/scripts"
 run rtf_round_trip "$seeds/scripts"
 run view "$seeds/frames"
 run writers "$seeds/writers"
+run mesh "$seeds/meshes"
 exit $status
