@@ -2,6 +2,7 @@
 #include "app/export_command.h"
 
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QProgressDialog>
 #include <QTimer>
 #include <algorithm>
@@ -22,6 +23,8 @@
 #include "script/runner.h"
 
 namespace {
+const QString kTitle = "Exporter le solide";
+
 // What the worker hands back; read by the interface thread once finished is set.
 struct ExportJob {
     ExportComputation compute;
@@ -66,7 +69,9 @@ void RunJob(ExportJob* job)
 void WaitWithProgress(TForm1& form, ExportJob* job)
 {
     QProgressDialog dialog("Calcul du solide...", "Annuler", 0, 1, &form);
-    dialog.setWindowTitle("Exporter le solide");
+    dialog.setWindowTitle(kTitle);
+    // Wide enough for the window manager to show the whole title beside its buttons.
+    dialog.setMinimumWidth(std::max(360, 3 * dialog.fontMetrics().horizontalAdvance(kTitle)));
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setAutoClose(false);
     dialog.setAutoReset(false);
@@ -91,12 +96,20 @@ void WaitWithProgress(TForm1& form, ExportJob* job)
 void ExporterLeSolideClick(TForm1& form, ExportComputation compute)
 {
     QString chosen;
-    // The solid is proposed under the script's own name, as "Enregistrer sous..." proposes it.
+    // The solid is proposed under the script's own name, as "Enregistrer sous..." proposes it, and an
+    // earlier file is replaced only when the user says so.
     const QString scriptName = FileNamePart(PathText(gShell.currentFileName));
-    const QString proposed = scriptName.isEmpty() ? QString("Sansnom.stl") : ChangeFileExt(scriptName, ".stl");
-    if (!form.Host().ChooseFileToSave(
-            &form, proposed, "Solides (*.stl *.3mf *.off);;STL (*.stl);;3MF (*.3mf);;OFF (*.off)", "stl", &chosen))
-        return;
+    QString proposed = scriptName.isEmpty() ? QString("Sansnom.stl") : ChangeFileExt(scriptName, ".stl");
+    for (;;) {
+        if (!form.Host().ChooseFileToSave(&form, proposed,
+                                          "Solides (*.stl *.3mf *.off);;STL (*.stl);;3MF (*.3mf);;OFF (*.off)", "stl",
+                                          &chosen, kTitle))
+            return;
+        if (!QFileInfo::exists(chosen)) break;
+        const QString question = "Le fichier " + FileNamePart(chosen) + " existe déjà. Le remplacer ?";
+        if (form.Host().AskYesNo(question.toStdString())) break;
+        proposed = FileNamePart(chosen);
+    }
     const std::string path = NativePath(chosen);
     if (SolidFormatFor(path) == SolidFormat::None) {
         form.Host().ShowError("Format inconnu : le nom doit finir par .stl, .3mf ou .off");
@@ -130,9 +143,11 @@ void ExporterLeSolideClick(TForm1& form, ExportComputation compute)
         form.Host().ShowError(job.writeError);
         return;
     }
-    if (!job.result.warnings.empty()) {
-        std::string text;
-        for (const std::string& warning : job.result.warnings) text += (text.empty() ? "" : "\r") + warning;
+    // Where the solid went and what it holds, as sivek-cli export says it, with the warnings of its shapes.
+    std::string text = "Solide écrit dans " + path + "\r" + ExportSummary(job.result);
+    for (const std::string& warning : job.result.warnings) text += "\r" + warning;
+    if (job.result.warnings.empty())
+        form.Host().ShowInformation(kTitle, text);
+    else
         form.Host().ShowWarning(text);
-    }
 }

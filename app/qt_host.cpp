@@ -172,6 +172,16 @@ void QtHost::ShowWarning(std::string_view message)
     ShowBox(DialogParent(), QMessageBox::Warning, "Avertissement", MessageText(message), QMessageBox::Ok);
 }
 
+void QtHost::ShowInformation(const QString& caption, std::string_view message)
+{
+    if (scripted_ != nullptr) {
+        RecordOwner();
+        scripted_->messages.push_back({RecordedMessage::Information, std::string(message)});
+        return;
+    }
+    ShowBox(DialogParent(), QMessageBox::Information, caption, MessageText(message), QMessageBox::Ok);
+}
+
 bool QtHost::AskYesNo(std::string_view question)
 {
     if (scripted_ != nullptr) {
@@ -306,13 +316,15 @@ bool QtHost::ChooseFileToOpen(QWidget* parent, const QStringList& filters, const
 }
 
 bool QtHost::ChooseFileToSave(QWidget* parent, const QString& proposedName, const QString& filter,
-                              const QString& defaultSuffix, QString* path)
+                              const QString& defaultSuffix, QString* path, const QString& title)
 {
     if (scripted_ != nullptr) {
         scripted_->proposedNames.push_back(proposedName);
+        scripted_->saveTitles.push_back(title);
         return TakeFileName(scripted_, path);
     }
     QFileDialog dialog(parent);
+    if (!title.isEmpty()) dialog.setWindowTitle(title);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setNameFilter(filter);

@@ -151,20 +151,6 @@ int Render(const CliOptions& options, HeadlessHost* host, std::ostream& err)
     }
     return 0;
 }
-// One line for the bodies: "pièce 1 : 1024 triangles, volume 74988.43 ; pièce 2 : ...".
-std::string ExportSummary(const ExportResult& result)
-{
-    std::string line;
-    for (const ExportBody& body : result.bodies) {
-        char volume[64];
-        std::snprintf(volume, sizeof volume, "%.2f", body.volume);
-        if (!line.empty()) line += " ; ";
-        line += "pièce " + std::to_string(body.piece) + " : " + std::to_string(body.mesh.triangles.size()) +
-                " triangles, volume " + volume;
-    }
-    return line;
-}
-
 // The model is copied out right after the run, before anything could draw it; the run builds the solids
 // from the profiles as written.
 int Export(const CliOptions& options, const HeadlessHost& host, std::ostream& out, std::ostream& err)

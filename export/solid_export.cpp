@@ -6,6 +6,7 @@
 #include "export/solid_export.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <new>
 #include <numeric>
@@ -401,4 +402,17 @@ ExportResult ComputeExport(const ExportModel& model, const ExportSettings& setti
     }
     if (result.bodies.empty()) result.error = "Le solide est vide : aucun fichier n'est écrit";
     return result;
+}
+
+std::string ExportSummary(const ExportResult& result)
+{
+    std::string line;
+    for (const ExportBody& body : result.bodies) {
+        char volume[64];
+        std::snprintf(volume, sizeof volume, "%.2f", body.volume);
+        if (!line.empty()) line += " ; ";
+        line += "pièce " + std::to_string(body.piece) + " : " + std::to_string(body.mesh.triangles.size()) +
+                " triangles, volume " + volume;
+    }
+    return line;
 }

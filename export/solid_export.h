@@ -50,3 +50,6 @@ struct ExportResult {
 
 // progress may be null.
 ExportResult ComputeExport(const ExportModel& model, const ExportSettings& settings, ExportProgress* progress);
+// One line for the bodies, as sivek-cli export prints it and the desktop program shows it:
+// "pièce 1 : 1024 triangles, volume 74988.43 ; pièce 2 : ...".
+std::string ExportSummary(const ExportResult& result);

@@ -10,7 +10,7 @@
 #include "host/script_lines.h"
 
 struct RecordedMessage {
-    enum Kind { Error, Warning, YesNo, YesNoCancel, Prompt } kind;
+    enum Kind { Error, Warning, YesNo, YesNoCancel, Prompt, Information } kind;
     std::string text;
 };
 

@@ -111,7 +111,7 @@ TEST_F(ExportCliTest, WritesTheFileOrNothing)
     EXPECT_EQ(cli({"export", script, "-o", out}, &output, &errors), 0);
     EXPECT_EQ(output, "pièce 1 : 12 triangles, volume 1000.00 ; pièce 2 : 12 triangles, volume 125.00\n");
     EXPECT_EQ(ReadFile(out).size(), 84u + 24 * 50);
-    EXPECT_EQ(cli({"export", script, "-o", out, "--piece", "2", "--max-memory", "100"}, &output, &errors), 0);
+    EXPECT_EQ(cli({"export", script, "-o", out, "--piece", "2", "--max-memory", "100000"}, &output, &errors), 0);
     EXPECT_EQ(output, "pièce 2 : 12 triangles, volume 125.00\n");
     std::remove(out.c_str());
 

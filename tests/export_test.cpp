@@ -333,6 +333,19 @@ TEST(MeshRepairTest, RoundingMergesPointsAndDropsCollapsedTriangles)
     EXPECT_EQ(MeshFault(mesh), "");
 }
 
+// Rounding brings a point onto the line through two of its neighbours where merging it into the nearer one
+// would leave an edge of four triangles (the two points have a neighbour in common besides their own edge):
+// that merge is refused and the point goes to the other end. The fixture is such a body from a random script.
+TEST(MeshRepairTest, AMergeThatWouldJoinFourTrianglesIsRefused)
+{
+    TriangleMesh mesh = ReadOff(SIVEK_TEST_DATA_DIR "/merge_refused.off", false);
+    ASSERT_EQ(MeshFault(mesh), "");
+    const double volume = MeshVolume(mesh);
+    RoundToStored(&mesh, StoredPrecision::Float);
+    EXPECT_EQ(MeshFault(mesh), "");
+    EXPECT_NEAR(MeshVolume(mesh), volume, 1e-6 * volume);
+}
+
 // The coordinates a 3MF file keeps: lib3mf writes a float's millionths, truncated, from the float product
 // f * 1e6; each stored value is written back as itself, so that the mesh the checks saw is the file's.
 TEST(MeshRepairTest, SixDecimalsAreWhatLib3mfWrites)
@@ -527,12 +540,12 @@ TEST_F(ExportTest, SameAndContainedShapesNeedNoBoolean)
 // chain of unions hands over the growing body again at every step (64 overlapping cylinders in a row).
 TEST_F(ExportTest, UnionsFormABalancedTree)
 {
-    std::vector<std::string> script;
+    std::vector<std::string> script = {"NS:=12;"};
     for (int i = 0; i < 64; ++i) script.push_back("Cyl(3,10); Tx(" + std::to_string(4 * i) + "); Fusion;");
     const ExportResult result = Export(script);
     ASSERT_EQ(result.error, "");
     EXPECT_EQ(result.booleans, 63);
-    EXPECT_LT(result.booleanFaces, 60000u);
+    EXPECT_LT(result.booleanFaces, 30000u);  // 15 864 as a balanced tree, 83 664 as a chain
 }
 
 // The cancel flag is read inside a boolean, by the corefinement's visitor: a union that would succeed stops.
@@ -578,19 +591,26 @@ TEST(MeshCheckTest, InwardAndCrossingSurfacesAreRefused)
         for (const auto& t : b.triangles) a.triangles.push_back({t[0] + offset, t[1] + offset, t[2] + offset});
         return a;
     };
+    // The fault of a shape as built, and that of a body as its file stores it (where a crossing is not looked
+    // for: rounding may leave one, within its step).
     const struct {
         const char* name;
         TriangleMesh mesh;
         const char* fault;
+        const char* storedFault;
     } kCases[] = {
-        {"box", box(0, 10, false), ""},
-        {"box turned inwards", box(0, 10, true), "maillage orienté vers l'intérieur"},
-        {"box with a cavity", both(box(0, 10, false), box(2, 8, true)), ""},
-        {"box and an inward box beside it", both(box(0, 10, false), box(20, 22, true)),
+        {"box", box(0, 10, false), "", ""},
+        {"box turned inwards", box(0, 10, true), "maillage orienté vers l'intérieur",
          "maillage orienté vers l'intérieur"},
-        {"box within a box", both(box(0, 10, false), box(2, 8, false)), "maillage orienté vers l'intérieur"},
-        {"boxes crossing", both(box(0, 10, false), box(5, 15, false)), "surface qui se coupe elle-même"},
+        {"box with a cavity", both(box(0, 10, false), box(2, 8, true)), "", ""},
+        {"box and an inward box beside it", both(box(0, 10, false), box(20, 22, true)),
+         "maillage orienté vers l'intérieur", "maillage orienté vers l'intérieur"},
+        {"box within a box", both(box(0, 10, false), box(2, 8, false)), "maillage orienté vers l'intérieur", ""},
+        {"boxes crossing", both(box(0, 10, false), box(5, 15, false)), "surface qui se coupe elle-même", ""},
     };
-    for (const auto& c : kCases) EXPECT_EQ(MeshFault(c.mesh), c.fault) << c.name;
+    for (const auto& c : kCases) {
+        EXPECT_EQ(MeshFault(c.mesh), c.fault) << c.name;
+        EXPECT_EQ(StoredBodyFault(c.mesh, false), c.storedFault) << c.name;
+    }
 }
 }  // namespace

@@ -54,7 +54,24 @@ private slots:
         QVERIFY(off.open(QIODevice::ReadOnly));
         QCOMPARE(off.readLine(), QByteArray("OFF\n"));
         QCOMPARE(off.readLine(), QByteArray("16 24 0\n"));
-        QVERIFY(app.scripted.messages.empty());
+        // Each export says where it wrote and what, in a dialog titled as the command.
+        QStringList said;
+        for (const QString name : {"cube.stl", "cube.3mf", "cube.off"})
+            said << "Solide écrit dans " + QDir::toNativeSeparators(dir.filePath(name)) +
+                        "\rpièce 1 : 12 triangles, volume 1000.00 ; pièce 2 : 12 triangles, volume 125.00";
+        QCOMPARE(app.Messages(RecordedMessage::Information), said);
+        QCOMPARE(app.scripted.messages.size(), 3u);
+        QCOMPARE(app.scripted.saveTitles, std::vector<QString>(3, "Exporter le solide"));
+
+        // An earlier file is replaced only when the user says so.
+        app.scripted.fileNames = {dir.filePath("cube.stl"), dir.filePath("cube.stl")};
+        app.Answer("Non");
+        app.Answer("Oui");
+        item->trigger();
+        QCOMPARE(app.Messages(RecordedMessage::YesNo),
+                 QStringList(2, "Le fichier cube.stl existe déjà. Le remplacer ?"));
+        QCOMPARE(app.scripted.proposedNames.back(), QString("cube.stl"));
+        QCOMPARE(app.Messages(RecordedMessage::Information).size(), 4);
 
         // A script with a name proposes the solid under that name.
         gShell.currentFileName = dir.filePath("bride.CAD").toStdString();
