@@ -309,8 +309,9 @@ TEST_F(CliTest, AFileSizeLimitEndsWithAnErrorAndNoFile)
 }
 
 // Short of memory. Sixteen threads asked for, with stacks of 32 MB under a 400 MB address limit: the workers
-// the system refuses are done without and the picture is drawn. Under 78 MB a picture cannot be made: status
-// 2 and one French line, never a signal, and no file left.
+// the system refuses are done without and the picture is drawn. Then the address limit is lowered step by step
+// until a picture can no longer be made (where depends on the machine's libraries): that first failure is
+// status 2 and one French line, never a signal, and no file is left.
 TEST_F(CliTest, LowMemoryDrawsWithFewerThreadsOrFailsCleanly)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -328,10 +329,20 @@ TEST_F(CliTest, LowMemoryDrawsWithFewerThreadsOrFailsCleanly)
 
     WriteScript("Par(10,10,10);Fusion;\n");
     const std::string box = folder + "/one.png";
-    const LimitedRun small = RunLimited({{RLIMIT_AS, 78000u << 10}}, {"render", path, "-o", box}, path + ".err");
-    EXPECT_TRUE(WIFEXITED(small.status) && WEXITSTATUS(small.status) == 2) << small.status << " " << small.err;
-    EXPECT_EQ(std::count(small.err.begin(), small.err.end(), '\n'), 1) << small.err;
-    EXPECT_TRUE(small.err.find("mémoire") != std::string::npos) << small.err;
+    bool failed = false;
+    for (rlim_t limit = 160u << 20; limit >= 40u << 20 && !failed; limit -= 2u << 20) {
+        const LimitedRun run = RunLimited({{RLIMIT_AS, limit}}, {"render", path, "-o", box}, path + ".err");
+        ASSERT_TRUE(WIFEXITED(run.status)) << (limit >> 20) << " MB: " << run.status << " " << run.err;
+        if (WEXITSTATUS(run.status) == 0) {
+            std::remove(box.c_str());
+            continue;
+        }
+        failed = true;
+        EXPECT_EQ(WEXITSTATUS(run.status), 2) << (limit >> 20) << " MB: " << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_TRUE(run.err.find("mémoire") != std::string::npos) << run.err;
+    }
+    EXPECT_TRUE(failed) << "no limit down to 40 MB stopped the picture";
     EXPECT_EQ(rmdir(folder.c_str()), 0) << "a file was left in " << folder;
 }
 
