@@ -1,22 +1,24 @@
 #!/usr/bin/env bash
 # End-to-end test of "Exporter le solide (STL, 3MF)..." as a person meets it, under Xvfb (1600 x 1000) and
 # openbox: the save dialog titled as the command, the progress dialog wide enough for its whole title while a
-# plate of 400 holes is computed, and the box that says where the solid went with its triangles and volume.
+# plate of holes is computed, and the box that says where the solid went with its triangles and volume.
 # The screenshots are left in OUTPUT_FOLDER.
-# Usage: sivek_export_test.sh SIVEK OUTPUT_FOLDER   (exit 77 = skipped: no X server can be started)
+# Usage: sivek_export_test.sh SIVEK OUTPUT_FOLDER [HOLES]   (exit 77 = skipped: no X server can be started)
+# HOLES (400 unless given) is lowered for the sanitizer build, whose boolean is some fifty times slower.
 set -uo pipefail
 program=$1
 output=$2
+holes=${3:-400}
 screen_width=1600
 screen_height=1000
 
 source "$(dirname "$0")/x_session.sh"
 
-# A plate of 20 x 20 holes: long enough to compute that the progress dialog shows.
+# A plate with rows of 20 holes: long enough to compute that the progress dialog shows.
 script=$work/plaque.CAD
 {
   echo "Par(400,400,10); Fusion;"
-  for ((i = 0; i < 400; i++)); do
+  for ((i = 0; i < holes; i++)); do
     echo "Cyl(4,20); Tx($((10 + 20 * (i % 20)))); Ty($((10 + 20 * (i / 20)))); Tz(-5); Coupe;"
   done
 } >"$script"
