@@ -1,6 +1,8 @@
 // The about box, centred on the screen each time it is shown.
 #include "app/about_box.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -8,8 +10,23 @@
 #include <QPolygon>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <algorithm>
 
 #include "app/design_scale.h"
+
+namespace {
+// The width the window manager's title bar needs to show the title whole: the title in a bold face (the
+// usual one of title bars) beside the icon and the three buttons, each about as wide as the bar is high, and
+// their spacing.
+int TitleBarWidth(const QString& title)
+{
+    QFont font = QApplication::font();
+    font.setBold(true);
+    const int barHeight = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    return QFontMetrics(font).horizontalAdvance(title) + 6 * barHeight;
+}
+}  // namespace
 
 QPixmap ProgramIcon(int size)
 {
@@ -35,16 +52,18 @@ TAboutBox::TAboutBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle("A propos");
-    setFixedSize(Scaled(191), Scaled(129));
+    // The design's width unless the title needs more; the panel spans the box and the button stays centred.
+    const int width = std::max(Scaled(191), TitleBarWidth(windowTitle()));
+    setFixedSize(width, Scaled(129));
 
     auto* panel = new QFrame(this);
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
-    panel->setGeometry(Scaled(8), Scaled(8), Scaled(175), Scaled(80));
+    panel->setGeometry(Scaled(8), Scaled(8), width - 2 * Scaled(8), Scaled(80));
     auto* inner = new QFrame(panel);
     inner->setFrameShape(QFrame::Panel);
     inner->setFrameShadow(QFrame::Raised);
-    inner->setGeometry(Scaled(2), Scaled(2), Scaled(171), Scaled(76));
+    inner->setGeometry(Scaled(2), Scaled(2), panel->width() - 2 * Scaled(2), Scaled(76));
 
     auto* icon = new QLabel(inner);
     icon->setGeometry(Scaled(8), Scaled(8), Scaled(40), Scaled(40));
@@ -56,7 +75,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     version->move(Scaled(64), Scaled(36));
 
     auto* ok = new QPushButton("OK", this);
-    ok->setGeometry(Scaled(70), Scaled(96), Scaled(51), Scaled(25));
+    ok->setGeometry((width - Scaled(51)) / 2, Scaled(96), Scaled(51), Scaled(25));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }

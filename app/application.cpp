@@ -32,13 +32,23 @@ SivekWindows::SivekWindows(QtHost* host, const QStringList& arguments) : host_(h
     aboutBox = new TAboutBox(form1);
     form1->SetAboutBox(aboutBox);
     form2 = new TForm2(form1, arguments);
-    form2->show();
-    RestoreUserSettings(*form1, *form2);
-    // Side by side, the windows are placed again once the window manager has framed them, with their frames'
-    // real sizes.
-    QTimer::singleShot(kFramingDelayMs, form1, [this] {
-        if (form1->SideBySide()) form1->PlaceWindows();
-    });
+    const bool drawingPlaced = RestoreUserSettings(*form1, *form2);
+    // The drawing window comes on the screen after the main window, below its hint lines, whose place is
+    // known only once the window manager has framed the main window; placed before it is shown, it is mapped
+    // where it asks to be.
+    const auto showDrawingWindow = [this, drawingPlaced] {
+        if (!drawingPlaced) form1->PlaceWindows();
+        form2->show();
+        // Side by side, the windows are placed again once the window manager has framed the drawing window
+        // too, with their frames' real sizes.
+        QTimer::singleShot(kFramingDelayMs, form1, [this] {
+            if (form1->SideBySide()) form1->PlaceWindows();
+        });
+    };
+    if (form1->IsOnScreen())
+        showDrawingWindow();
+    else
+        QObject::connect(form1, &TForm1::OnScreen, form1, showDrawingWindow, Qt::SingleShotConnection);
     // Closing the main window ends the program, the drawing window with it.
     QObject::connect(form1, &TForm1::Closed, form1, [this] {
         StoreWindowGeometry(form1->geometry(), form2->geometry());

@@ -86,6 +86,9 @@ private:
         const QWidget* editor = windows_.form1->RichEdit1->viewport();
         WriteRect(out, "RichEdit1", "TForm1", QRect(editor->mapToGlobal(QPoint(0, 0)), editor->size()),
                   editor->isVisible(), QString());
+        for (const QLabel* hint : {windows_.form1->Label1, windows_.form1->Label2})
+            WriteRect(out, hint == windows_.form1->Label1 ? "Label1" : "Label2", "TForm1",
+                      QRect(hint->mapToGlobal(QPoint(0, 0)), hint->size()), hint->isVisible(), Caption(hint));
         const QMenuBar* bar = windows_.form1->menuBar();
         for (QAction* action : bar->actions()) {
             const QRect place = bar->actionGeometry(action);

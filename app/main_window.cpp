@@ -7,12 +7,14 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "app/about_box.h"
 #include "app/design_scale.h"
@@ -50,7 +52,10 @@ QLabel* MakeHintLabel(QWidget* parent)
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(Scaled(15));
     label->setFont(font);
-    label->setFixedHeight(Scaled(16));
+    // The font's whole line (ascent, descent and leading) and a blank row above and below it: descenders and
+    // underscores show whole, clear of the line below.
+    const QFontMetrics metrics(font);
+    label->setFixedHeight(std::max(metrics.height(), metrics.lineSpacing()) + 2);
     // A hint longer than the window is cut, never widens it.
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     label->setTextFormat(Qt::PlainText);
@@ -157,8 +162,26 @@ void TForm1::dessusdessous1Click()
     const int clientWidth = std::min(W - 40, kSurfaceWidth + panelWidth);
     resize(clientWidth, H / 3);
     if (drawingWindow_ == nullptr) return;
-    drawingWindow_->resize(clientWidth, std::min(H - 60, kSurfaceHeight + 20));
-    drawingWindow_->move(0, 60);
+    const int top = DrawingWindowTop();
+    drawingWindow_->resize(clientWidth, std::min(H - top, kSurfaceHeight + 20));
+    drawingWindow_->move(0, top);
+}
+
+int TForm1::DrawingWindowTop() const
+{
+    // Where the hint lines end on the screen is known once the window manager has put the main window there
+    // with its frame; until then the design's 60 pixels. The client area's place is the one just asked for,
+    // which the window system confirms only later.
+    if (!IsOnScreen()) return 60;
+    return geometry().top() + Label2->mapTo(this, QPoint(0, Label2->height())).y();
+}
+
+bool TForm1::IsOnScreen() const { return windowHandle() != nullptr && windowHandle()->isExposed(); }
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (windowHandle() != nullptr && !IsOnScreen()) windowHandle()->installEventFilter(this);
 }
 
 void TForm1::SetHintLines(const QString& upper, const QString& lower)
@@ -281,6 +304,13 @@ void TForm1::closeEvent(QCloseEvent* event)
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if (watched == windowHandle()) {
+        if (type == QEvent::Expose && IsOnScreen()) {
+            windowHandle()->removeEventFilter(this);
+            emit OnScreen();
+        }
+        return false;
+    }
     if (type == QEvent::Enter || type == QEvent::MouseMove) ActivateUnlessActive(this);
     if (watched == Label1 || watched == Label2) {
         auto* label = static_cast<QLabel*>(watched);

@@ -64,18 +64,26 @@ public:
     QAction* Supprimer1 = nullptr;     // "Supprimer"
     QAction* SideBySide1 = nullptr;    // "Fenêtres côte à côte", in "Gestion"
 
+    // Whether the window manager has put the main window on the screen, framed.
+    bool IsOnScreen() const;
+
 signals:
     void Closed();
+    // The main window has just come on the screen, framed.
+    void OnScreen();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void FormCreate();
     void RichEdit1KeyPress();
     void RichEdit1KeyUp();
     void RichEdit1Changed();
+    // The drawing window's top: below the second hint line.
+    int DrawingWindowTop() const;
 
     QtHost* host_;
     TForm2* drawingWindow_ = nullptr;

@@ -18,6 +18,7 @@
 #include <QToolButton>
 
 #include "app/drawing_window.h"
+#include "app/file_dialogs.h"
 #include "app/main_window.h"
 #include "app/program_files.h"
 #include "app/script_editor.h"
@@ -68,6 +69,17 @@ QMessageBox::StandardButton ShowBox(QWidget* parent, QMessageBox::Icon icon, con
     for (const auto& [button, label] : captions)
         if (QAbstractButton* shown = box.button(button)) shown->setText(QString::fromUtf8(label));
     return static_cast<QMessageBox::StandardButton>(RunModal(&box, parent));
+}
+
+// A file dialog at the size last given one; false when cancelled.
+bool RunFileDialog(QFileDialog* dialog, QWidget* parent, QString* path)
+{
+    PrepareFileDialog(*dialog);
+    const int result = RunModal(dialog, parent);
+    RememberFileDialogSize(*dialog);
+    if (result != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return false;
+    *path = dialog->selectedFiles().first();
+    return true;
 }
 
 PreparedAnswer TakeAnswer(ScriptedAnswers* scripted)
@@ -310,9 +322,7 @@ bool QtHost::ChooseFileToOpen(QWidget* parent, const QStringList& filters, const
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilters(filters);
     dialog.selectNameFilter(filters.value(0));
-    if (RunModal(&dialog, parent) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    *path = dialog.selectedFiles().first();
-    return true;
+    return RunFileDialog(&dialog, parent, path);
 }
 
 bool QtHost::ChooseFileToSave(QWidget* parent, const QString& proposedName, const QString& filter,
@@ -330,9 +340,7 @@ bool QtHost::ChooseFileToSave(QWidget* parent, const QString& proposedName, cons
     dialog.setNameFilter(filter);
     dialog.setDefaultSuffix(defaultSuffix);
     dialog.selectFile(proposedName);
-    if (RunModal(&dialog, parent) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    *path = dialog.selectedFiles().first();
-    return true;
+    return RunFileDialog(&dialog, parent, path);
 }
 
 bool QtHost::ChooseFont(QWidget* parent, const QFont& initial, QFont* chosen)

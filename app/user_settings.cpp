@@ -17,12 +17,15 @@ const QString kDrawingGeometryKey = "fenetres/dessin";
 const QString kFontKey = "editeur/fonte";
 const QString kZoomKey = "editeur/zoom";
 const QString kSideBySideKey = "fenetres/cote_a_cote";
+const QString kFileDialogSizeKey = "fenetres/dialogue_fichiers";
 
-void RestoreGeometry(QWidget* window, const QSettings& settings, const QString& key)
+bool RestoreGeometry(QWidget* window, const QSettings& settings, const QString& key)
 {
     const QVariant stored = settings.value(key);
-    if (!stored.canConvert<QRect>()) return;
-    if (const std::optional<QRect> fitting = FittingGeometry(stored.toRect(), *window)) window->setGeometry(*fitting);
+    if (!stored.canConvert<QRect>()) return false;
+    const std::optional<QRect> fitting = FittingGeometry(stored.toRect(), *window);
+    if (fitting) window->setGeometry(*fitting);
+    return fitting.has_value();
 }
 }  // namespace
 
@@ -60,18 +63,20 @@ std::optional<QRect> FittingGeometry(const QRect& stored, const QWidget& window)
     return std::nullopt;
 }
 
-void RestoreUserSettings(TForm1& main, TForm2& drawing)
+bool RestoreUserSettings(TForm1& main, TForm2& drawing)
 {
     const std::unique_ptr<QSettings> settings = ProgramSettings();
     // Side by side, the arrangement places the windows, not their last places.
+    bool drawingPlaced = false;
     if (!main.SideBySide()) {
         RestoreGeometry(&main, *settings, kMainGeometryKey);
-        RestoreGeometry(&drawing, *settings, kDrawingGeometryKey);
+        drawingPlaced = RestoreGeometry(&drawing, *settings, kDrawingGeometryKey);
     }
     QFont font;
     if (settings->contains(kFontKey) && font.fromString(settings->value(kFontKey).toString()))
         main.RichEdit1->ApplyFont(font);
     if (settings->contains(kZoomKey)) main.RichEdit1->SetZoom(settings->value(kZoomKey).toInt());
+    return drawingPlaced;
 }
 
 void StoreWindowGeometry(const QRect& main, const QRect& drawing)
@@ -84,6 +89,15 @@ void StoreWindowGeometry(const QRect& main, const QRect& drawing)
 void StoreEditorFont(const QFont& font) { ProgramSettings()->setValue(kFontKey, font.toString()); }
 
 void StoreEditorZoom(int zoom) { ProgramSettings()->setValue(kZoomKey, zoom); }
+
+std::optional<QSize> StoredFileDialogSize()
+{
+    const QSize size = ProgramSettings()->value(kFileDialogSizeKey).toSize();
+    if (!size.isValid() || size.isEmpty()) return std::nullopt;
+    return size;
+}
+
+void StoreFileDialogSize(const QSize& size) { ProgramSettings()->setValue(kFileDialogSizeKey, size); }
 
 bool StoredSideBySide()
 {

@@ -7,11 +7,16 @@
 #include <QLoggingCategory>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include "app/drawing_window.h"
 
 BenchProgram::BenchProgram(const QString& example)
 {
     host.UseScriptedAnswers(&scripted);
     windows = std::make_unique<SivekWindows>(&host, QStringList{QString(SIVEK_EXAMPLES_DIR "/") + example});
+    // The drawing window comes up once the main window is on the screen.
+    if (!QTest::qWaitFor([this] { return windows->form2->isVisible(); })) qFatal("the drawing window did not come up");
 }
 
 BenchProgram::~BenchProgram()

@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "app/script_lexer.h"
 #include "app/user_settings.h"
@@ -41,12 +42,16 @@ QString WholeText(const ScriptEditor& editor) { return editor.text(); }
 
 AppHarness::AppHarness(const QStringList& arguments, StoredSettings stored)
 {
-    // The settings of the tests live in a folder of their own, never in the user's.
+    // The settings of the tests live in a folder of their own, never in the user's: the program's, and those
+    // Qt's file dialogs keep.
     static QTemporaryDir settingsFolder;
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder.path());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
     if (stored == StoredSettings::Cleared) ProgramSettings()->clear();
     host.UseScriptedAnswers(&scripted);
     windows = std::make_unique<SivekWindows>(&host, arguments);
+    // The drawing window comes up once the main window is on the screen, as it does for the user.
+    QVERIFY2(QTest::qWaitFor([this] { return windows->form2->isVisible(); }), "the drawing window did not come up");
 }
 
 AppHarness::~AppHarness()

@@ -72,9 +72,48 @@ private slots:
         QCOMPARE(app.Main().pos(), QPoint(0, 0));
         QCOMPARE(app.Main().width(), width);
         QCOMPARE(app.Main().height(), screen.height() / 3);
-        QCOMPARE(app.Drawing().pos(), QPoint(0, 60));
+        // The drawing window starts where the lower hint line ends, covering neither hint line.
+        const int hintsBottom = app.Main().Label2->mapToGlobal(QPoint(0, app.Main().Label2->height())).y();
+        QVERIFY(hintsBottom > app.Main().Label1->mapToGlobal(QPoint(0, 0)).y());
+        QCOMPARE(app.Drawing().pos(), QPoint(0, hintsBottom));
         QCOMPARE(app.Drawing().width(), width);
-        QCOMPARE(app.Drawing().height(), std::min(screen.height() - 60, 820));
+        QCOMPARE(app.Drawing().height(), std::min(screen.height() - hintsBottom, 820));
+    }
+
+    void HintLinesShowDescendersAndUnderscoresWhole()
+    {
+        AppHarness app;
+        QLabel* upper = app.Main().Label1;
+        QLabel* lower = app.Main().Label2;
+        const QFontMetrics metrics(upper->font());
+        QVERIFY(upper->height() >= metrics.lineSpacing() + 2);
+        QCOMPARE(lower->height(), upper->height());
+        // Pixels of a label that are not its white background, in the rows from top to bottom.
+        const auto inkInRows = [](QLabel* label, int top, int bottom) {
+            const QImage image = label->grab().toImage();
+            int ink = 0;
+            for (int y = top; y <= bottom; ++y)
+                for (int x = 0; x < image.width(); ++x) ink += image.pixelColor(x, y).lightness() < 250 ? 1 : 0;
+            return ink;
+        };
+        const struct {
+            QString text;
+            bool inkExpected;
+        } cases[] = {
+            {"La_Facette", true},
+            {"_", true},  // the underscore alone lies lowest of all
+            {"Paramétrage gjpqy", true},
+            {"Euler(Psi,Theta,Phi{,numéro_de_pièce});", true},
+            {"", false},
+        };
+        for (const auto& hint : cases) {
+            app.Main().SetHintLines(hint.text, hint.text);
+            for (QLabel* label : {upper, lower}) {
+                const int last = label->height() - 1;
+                QVERIFY2((inkInRows(label, 0, last) > 0) == hint.inkExpected, qPrintable(hint.text));
+                QVERIFY2(inkInRows(label, last, last) == 0, qPrintable(hint.text + ": a glyph touches the bottom edge"));
+            }
+        }
     }
 
     void SizeLimitsLeaveRoomForTheWholeBitmap()

@@ -4,7 +4,9 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileDialog>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -12,8 +14,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 
+#include "app/design_scale.h"
 #include "app/file_commands.h"
+#include "app/file_dialogs.h"
 #include "app/window_placement.h"
 #include "app_test_support.h"
 #include "host/shell_state.h"
@@ -187,6 +192,45 @@ private slots:
             QCOMPARE(app.Main().geometry(), freshMain);
             QCOMPARE(app.Drawing().geometry(), freshDrawing);
         }
+    }
+
+    void FileDialogsShowEveryColumnWholeAndKeepTheirSize()
+    {
+        AppHarness app;
+        QTemporaryDir dir;
+        WriteScript(dir.filePath("une_piece_dont_le_nom_est_assez_long.CAD"), QByteArray(243, ' '));
+        QFileDialog dialog(&app.Main(), QString(), dir.path());
+        dialog.setViewMode(QFileDialog::Detail);
+        PrepareFileDialog(dialog);
+        const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
+        QCOMPARE(dialog.size(), QSize(Scaled(1000), Scaled(600)).boundedTo(room));
+        dialog.show();
+        auto* list = dialog.findChild<QTreeView*>("treeView");
+        QVERIFY(list != nullptr);
+        QTRY_COMPARE(list->model()->rowCount(list->rootIndex()), 1);
+        // Qt's own widths, made for "128.88 GB" and "10/29/81 02:02PM", cut the French size and the date.
+        const QModelIndex file = list->model()->index(0, 0, list->rootIndex());
+        const QFontMetrics metrics(list->font());
+        const QHeaderView* header = list->header();
+        for (int column = 0; column < header->count(); ++column) {
+            const QString text = file.siblingAtColumn(column).data().toString();
+            const QString heading = list->model()->headerData(column, Qt::Horizontal).toString();
+            const int icon = column == 0 ? list->iconSize().width() : 0;
+            QVERIFY(!text.isEmpty());
+            QTRY_VERIFY2(header->sectionSize(column) > icon + metrics.horizontalAdvance(text),
+                         qPrintable(text + " is cut"));
+            QVERIFY2(header->sectionSize(column) > metrics.horizontalAdvance(heading), qPrintable(heading + " is cut"));
+        }
+        QVERIFY(header->sectionPosition(header->count() - 1) + header->sectionSize(header->count() - 1) <=
+                list->viewport()->width());
+
+        // The size the user gives a dialog is the next one's, in this session and the next.
+        dialog.resize(Scaled(900), Scaled(500));
+        RememberFileDialogSize(dialog);
+        AppHarness next({}, StoredSettings::Kept);
+        QFileDialog another;
+        PrepareFileDialog(another);
+        QCOMPARE(another.size(), QSize(Scaled(900), Scaled(500)));
     }
 };
 

@@ -11,6 +11,26 @@ screen_height=1000
 
 source "$(dirname "$0")/x_session.sh"
 
+# Both hint lines of a screenshot hold text, and no glyph touches either one's bottom edge: descenders and
+# underscores show whole.
+hint_lines_whole() {  # IMAGE WHEN
+  local label x y w h ink bottom
+  for label in Label1 Label2; do
+    read -r x y w h _ < <(control $label)
+    ink=$(ink_pixels "$1" "${w}x$h+$x+$y")
+    bottom=$(ink_pixels "$1" "${w}x1+$x+$((y + h - 1))")
+    check "$label $2: text ($ink pixels of ink) clear of its bottom edge ($bottom there)" \
+      $([ "$ink" -gt 50 ] && [ "$bottom" = 0 ]; echo $?)
+  done
+}
+# The title bar of a window's frame, cut out of a screenshot.
+title_bar() {  # IMAGE WINDOW OUTPUT
+  local x y w h left right top
+  read -r x y w h < <(client_geometry "$2")
+  read -r left right top _ < <(xprop -id "$2" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,/ /g')
+  "$convert" "$1" -crop "$((w + left + right))x$top+$((x - left))+$((y - top))" +repage "$3"
+}
+
 # ---- Start-up with the reproducer of the held Enter: the windows where they belong, a readable panel.
 start_program examples/bride.CAD
 sleep 1
@@ -21,18 +41,22 @@ read -r panel_x panel_y panel_w panel_h _ < <(control Panel)
 "$convert" "$output/e2e-start.png" -crop "${panel_w}x${panel_h}+${panel_x}+${panel_y}" +repage "$output/e2e-panel.png"
 echo "screenshots in $output"
 
+# The drawing window's frame starts where the lower hint line ends.
+read -r _ hint_y _ hint_h _ < <(control Label2)
+hints_bottom=$((hint_y + hint_h))
 width=$((1200 + panel_w))
 [ $width -gt $((screen_width - 40)) ] && width=$((screen_width - 40))
 height=820
-[ $height -gt $((screen_height - 60)) ] && height=$((screen_height - 60))
+[ $height -gt $((screen_height - hints_bottom)) ] && height=$((screen_height - hints_bottom))
 read -r mx my < <(frame_corner "$main")
 read -r _ _ mw mh < <(client_geometry "$main")
 read -r dx dy < <(frame_corner "$drawing")
 read -r _ _ dw dh < <(client_geometry "$drawing")
 check "main window's frame at 0,0 (is $mx,$my), client ${width}x$((screen_height / 3)) (is ${mw}x$mh)" \
   $([ "$mx,$my,$mw,$mh" = "0,0,$width,$((screen_height / 3))" ]; echo $?)
-check "drawing window's frame at 0,60 (is $dx,$dy), client ${width}x$height (is ${dw}x$dh)" \
-  $([ "$dx,$dy,$dw,$dh" = "0,60,$width,$height" ]; echo $?)
+check "drawing window's frame at 0,$hints_bottom below the hint lines (is $dx,$dy), client ${width}x$height (is ${dw}x$dh)" \
+  $([ "$dx,$dy,$dw,$dh" = "0,$hints_bottom,$width,$height" ]; echo $?)
+hint_lines_whole "$output/e2e-start.png" "at start-up"
 
 # Controls of one sub-panel (siblings) never overlap; every one lies inside the panel.
 overlaps=$(awk -F'\t' -v px="$panel_x" -v pw="$panel_w" '
@@ -110,11 +134,30 @@ read -r vx vy vw vh bars < <(control ScrollBox1.viewport)
 check "the three views show whole: viewport ${vw}x$vh, scroll bars shown: $bars, bottom at $((vy + vh))" \
   $([ "$vw" -ge 1200 ] && [ "$vh" -ge 800 ] && [ "$bars" = 0 ] && [ $((vy + vh)) -le $screen_height ]; echo $?)
 
-# "A propos" opens the about box.
+# "A propos" opens the about box, whose title bar shows its title whole: the title as the window manager draws
+# it on a wide window is found in it.
+xmessage -title "A propos" -geometry 600x80+300+300 "A propos" 2>/dev/null &
+reference_pid=$!
+wait_for 10 window_named '^A propos$' >/dev/null || fail "the reference window did not show"
+sleep 0.5
+screenshot "$work/reference.png"
+title_bar "$work/reference.png" "$(window_named '^A propos$')" "$work/reference-bar.png"
+stop_process "$reference_pid"
+read -r bar_w bar_h < <("$convert" "$work/reference-bar.png" -format '%w %h' info:)
+# The white title in the middle of the bar, away from its icon and buttons.
+"$convert" "$work/reference-bar.png" -crop "$((bar_w / 2))x$bar_h+$((bar_w / 4))+0" +repage "$work/reference-middle.png"
+title_place=$("$convert" "$work/reference-middle.png" -threshold 90% -format '%@' info:)
+"$convert" "$work/reference-middle.png" -crop "$title_place" +repage "$work/reference-title.png"
 click_at_centre $(menu_item "A propos")
 wait_for 10 window_named '^A propos$' >/dev/null
 check "\"A propos\" opens the about box" $?
 sleep 0.5
+screenshot "$output/e2e-about-screen.png"
+title_bar "$output/e2e-about-screen.png" "$(window_named '^A propos$')" "$output/e2e-about-title.png"
+differing=$("$compare" -metric AE -fuzz 5% -dissimilarity-threshold 1 -subimage-search "$output/e2e-about-title.png" \
+  "$work/reference-title.png" null: 2>&1 | awk '{ print $1; exit }')
+check "the about box's title bar shows \"A propos\" whole ($differing pixels differ from the title as drawn on a wide window)" \
+  $([ -n "$differing" ] && [ "${differing%.*}" -le 3 ] 2>/dev/null; echo $?)
 # The box alone: a capture of the whole screen shows windows of another depth black.
 xwd -id "$(window_named '^A propos$')" -frame -silent >"$work/about.xwd" && "$convert" "$work/about.xwd" "$output/e2e-about.png"
 xdotool key Return
@@ -185,6 +228,14 @@ for ((cell = 0; cell < 9; cell++)); do
 done
 check "the sheet's cells do not overlap${spilled:+: ink on the lines$spilled}" $([ -z "$spilled" ]; echo $?)
 check "every frame of the sheet is drawn${empty:+: empty cells$empty}" $([ -z "$empty" ]; echo $?)
+
+# The hint lines of a template whose help has underscores and descenders: "numéro_de_pièce", "Paramétrage".
+click_at_centre $(menu_item "&Déplacement")
+sleep 0.5
+xdotool key Up Return
+sleep 0.5
+screenshot "$output/e2e-hints-euler.png"
+hint_lines_whole "$output/e2e-hints-euler.png" "with the help of \"Euler\""
 
 [ $failures -eq 0 ] || fail "$failures checks failed; screenshots in $output"
 echo "OK"

@@ -11,9 +11,11 @@ fail() {
   exit 1
 }
 command -v Xvfb >/dev/null || skip "no X server: Xvfb is not installed (Debian package xvfb)"
-# ImageMagick's own convert: another program of that name may come first in PATH.
+# ImageMagick's own convert and compare: other programs of those names may come first in PATH.
 convert=/usr/bin/convert
-for tool in openbox:openbox xdotool:xdotool xwd:x11-apps xwininfo:x11-utils xprop:x11-utils "$convert":imagemagick; do
+compare=/usr/bin/compare
+for tool in openbox:openbox xdotool:xdotool xwd:x11-apps xwininfo:x11-utils xprop:x11-utils xmessage:x11-utils \
+  "$convert":imagemagick "$compare":imagemagick; do
   command -v "${tool%%:*}" >/dev/null || { echo "FAIL: ${tool%%:*} is missing (Debian package ${tool##*:})"; exit 1; }
 done
 [ -x "$program" ] || { echo "FAIL: the desktop program $program has not been built"; exit 1; }
