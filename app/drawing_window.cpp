@@ -413,7 +413,8 @@ void TForm2::FitToVisiblePicture()
     ScrollBox1->horizontalScrollBar()->setValue(0);
     ScrollBox1->verticalScrollBar()->setValue(0);
     const QSize shown = VisiblePictureArea(*this);
-    FitToWindow(shown.width(), shown.height());
+    // The fit shifts the part 15 pixels right of the width it is given: 30 fewer leave equal margins.
+    FitToWindow(std::max(shown.width() - 30, 1), shown.height());
 }
 
 void TForm2::BitBtn3Click()

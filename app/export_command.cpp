@@ -101,7 +101,7 @@ void ExporterLeSolideClick(TForm1& form, ExportComputation compute)
     const QString scriptName = FileNamePart(PathText(gShell.currentFileName));
     QString proposed = scriptName.isEmpty() ? QString("Sansnom.stl") : ChangeFileExt(scriptName, ".stl");
     for (;;) {
-        if (!form.Host().ChooseFileToSave(&form, proposed,
+        if (!form.Host().ChooseFileToSave(&form, ScriptFolder(), proposed,
                                           "Solides (*.stl *.3mf *.off);;STL (*.stl);;3MF (*.3mf);;OFF (*.off)", "stl",
                                           &chosen, kTitle))
             return;

@@ -143,6 +143,13 @@ QString ChangeFileExt(const QString& path, const QString& extension)
 
 QString FileNamePart(const QString& path) { return path.mid(SeparatorIndex(path) + 1); }
 
+QString ScriptFolder()
+{
+    const QString path = PathText(gShell.currentFileName);
+    const int separator = SeparatorIndex(path);
+    return separator < 0 ? QString() : path.left(std::max(separator, 1));
+}
+
 bool AskSave(TForm1& form)
 {
     if (!gShell.scriptModified) return false;
@@ -177,7 +184,7 @@ void Ouvrir1Click(TForm1& form)
     if (AskSave(form)) return;
     QString path;
     // Before any file, the dialog shows the examples, which an installed program keeps in a system folder.
-    const QString startFolder = gShell.currentFileName.empty() ? ProgramFilePath("examples") : QString();
+    const QString startFolder = gShell.currentFileName.empty() ? ProgramFilePath("examples") : ScriptFolder();
     if (!form.Host().ChooseFileToOpen(&form, kOpenFilters, startFolder, &path)) return;
     OpenScript(form, path);
 }
@@ -212,7 +219,7 @@ bool Enregistrersous1Click(TForm1& form)
     QString written;
     QString proposed = FileNamePart(PathText(gShell.currentFileName));
     for (;;) {
-        if (!form.Host().ChooseFileToSave(&form, proposed, kSaveFilter, "cad", &path)) return false;
+        if (!form.Host().ChooseFileToSave(&form, ScriptFolder(), proposed, kSaveFilter, "cad", &path)) return false;
         written = ChangeFileExt(path, ".CAD");
         if (!QFileInfo::exists(written)) break;
         const QString question = "Le fichier " + FileNamePart(written) + " existe déjà. Le remplacer ?";

@@ -33,3 +33,5 @@ QString ChangeFileExt(const QString& path, const QString& extension);
 QString FileExtension(const QString& path);
 // The name after the last folder separator.
 QString FileNamePart(const QString& path);
+// The folder of the script last opened or saved, where the file dialogs start; empty when it has none.
+QString ScriptFolder();

@@ -37,7 +37,7 @@ void Pressepapier1Click() { QApplication::clipboard()->setImage(PictureImage().c
 void Sauverlimage1Click(TForm1& form)
 {
     QString chosen;
-    if (!form.Host().ChooseFileToSave(&form, "Sansnom", "Bitmaps (*.jpg)", "jpg", &chosen)) return;
+    if (!form.Host().ChooseFileToSave(&form, ScriptFolder(), "Sansnom", "Bitmaps (*.jpg)", "jpg", &chosen)) return;
     std::string error;
     if (!WriteJpeg(gSurface, NativePath(ChangeFileExt(chosen, ".jpg")), &error)) form.Host().ShowError(error);
 }

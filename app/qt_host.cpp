@@ -325,16 +325,18 @@ bool QtHost::ChooseFileToOpen(QWidget* parent, const QStringList& filters, const
     return RunFileDialog(&dialog, parent, path);
 }
 
-bool QtHost::ChooseFileToSave(QWidget* parent, const QString& proposedName, const QString& filter,
+bool QtHost::ChooseFileToSave(QWidget* parent, const QString& startFolder, const QString& proposedName, const QString& filter,
                               const QString& defaultSuffix, QString* path, const QString& title)
 {
     if (scripted_ != nullptr) {
         scripted_->proposedNames.push_back(proposedName);
+        scripted_->saveFolders.push_back(startFolder);
         scripted_->saveTitles.push_back(title);
         return TakeFileName(scripted_, path);
     }
     QFileDialog dialog(parent);
     if (!title.isEmpty()) dialog.setWindowTitle(title);
+    if (!startFolder.isEmpty()) dialog.setDirectory(startFolder);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setNameFilter(filter);

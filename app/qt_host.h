@@ -32,6 +32,7 @@ struct ScriptedAnswers {
     std::vector<const QWidget*> owners;     // the window each of them belonged to
     std::deque<QString> fileNames;          // file dialogs: an empty name cancels, as does an empty queue
     std::vector<QString> proposedNames;     // the name each save dialog proposed
+    std::vector<QString> saveFolders;       // the folder each save dialog started in
     std::vector<QString> saveTitles;        // the title of each save dialog
     std::vector<QString> openFolders;       // the folder each open dialog started in
     std::deque<QFont> fonts;                // font dialogs; an empty queue cancels
@@ -81,8 +82,9 @@ public:
     // The shell's own dialogs; each returns false when the user cancels.
     // The open dialog lists the examples in its side bar and starts in startFolder (empty: Qt's own choice).
     bool ChooseFileToOpen(QWidget* parent, const QStringList& filters, const QString& startFolder, QString* path);
-    // The dialog is titled title, or as Qt titles it when title is empty.
-    bool ChooseFileToSave(QWidget* parent, const QString& proposedName, const QString& filter,
+    // The save dialog starts in startFolder (empty: Qt's own choice) and is titled title, or as Qt titles it
+    // when title is empty.
+    bool ChooseFileToSave(QWidget* parent, const QString& startFolder, const QString& proposedName, const QString& filter,
                           const QString& defaultSuffix, QString* path, const QString& title = QString());
     // A box that tells what a command did (an export's file and bodies), titled caption.
     void ShowInformation(const QString& caption, std::string_view message);

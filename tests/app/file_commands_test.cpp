@@ -75,6 +75,7 @@ private slots:
         app.scripted.fileNames.push_back(dir.filePath("bloc.txt"));
         Enregistrersous1Click(app.Main());
         QCOMPARE(app.scripted.proposedNames, std::vector<QString>{QString()});
+        QCOMPARE(app.scripted.saveFolders, std::vector<QString>{QString()});
         QVERIFY(!QFile::exists(dir.filePath("bloc.txt")));
         QVERIFY(ReadFile(dir.filePath("bloc.CAD")).startsWith("{\\rtf"));
         QCOMPARE(app.Main().windowTitle(), QString("Kesto  bloc.txt"));
@@ -92,13 +93,15 @@ private slots:
         // Coloured again after the open: the first keyword is bold.
         QVERIFY(BoldAt(reader.Editor(), 0));
 
+        // Saved again under the same name, and in the same folder: not in the one the program started from.
         reader.scripted.fileNames.push_back(QString());
         Enregistrersous1Click(reader.Main());
         QCOMPARE(reader.scripted.proposedNames.back(), QString("bloc"));
+        QCOMPARE(reader.scripted.saveFolders.back(), dir.path());
     }
 
-    // Also: before any file the open dialog starts in the examples that come with the program, then where Qt
-    // chooses.
+    // Also: before any file the open dialog starts in the examples that come with the program, then in the
+    // folder of the file last opened.
     void PlainTextOpensAndRuns()
     {
         QTemporaryDir dir;
@@ -110,7 +113,7 @@ private slots:
         QVERIFY(gRun.scriptOk);
         QVERIFY(app.Main().windowTitle().contains("1 Formes"));
         Ouvrir1Click(app.Main());
-        QCOMPARE(app.scripted.openFolders, (std::vector<QString>{ProgramFilePath("examples"), QString()}));
+        QCOMPARE(app.scripted.openFolders, (std::vector<QString>{ProgramFilePath("examples"), dir.path()}));
     }
 
     void SubjectsAreSavedAsSansnom()
