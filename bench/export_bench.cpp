@@ -1,10 +1,11 @@
 // The export as a person meets it: the whole sivek-cli export process, timed from start to exit, on plates
-// with 100 and 400 holes, on 400 overlapping cylinders united, and on every example; the child's peak
-// resident memory and its processor time (user and system, which a busy machine inflates less than the
-// wall-clock time) are reported as counters.
+// with 100 and 400 holes, on 400 overlapping cylinders united, on 400 bars crossing at one point, and on every
+// example; the child's peak resident memory, its processor time (user and system, which a busy machine
+// inflates less than the wall-clock time) and the triangles it wrote are reported as counters.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -33,6 +34,19 @@ std::string OverlappingCylinders()
     return script;
 }
 
+// 400 bars through one point, each tilted about y and turned a little about z: every bar crosses every other.
+std::string TiltedBars()
+{
+    std::string script;
+    for (int i = 0; i < 400; ++i) {
+        char line[128];
+        std::snprintf(line, sizeof line, "Par(100,2,2);Tx(-50);Ty(-1);Tz(-1);Ry(%d);Rz(%g);Fusion;\n", 37 * i,
+                      0.45 * i);
+        script += line;
+    }
+    return script;
+}
+
 void ExportProcess(benchmark::State& state, const std::string& script)
 {
     const std::string output =
@@ -43,7 +57,9 @@ void ExportProcess(benchmark::State& state, const std::string& script)
             state.SkipWithError("sivek-cli export failed");
     state.counters["peak_MiB"] = static_cast<double>(usage.peakKiB) / 1024;
     state.counters["cpu_s"] = benchmark::Counter(usage.cpuSeconds, benchmark::Counter::kAvgIterations);
-    state.counters["stl_MiB"] = static_cast<double>(std::filesystem::file_size(output)) / (1024 * 1024);
+    const auto size = static_cast<double>(std::filesystem::file_size(output));
+    state.counters["stl_MiB"] = size / (1024 * 1024);
+    state.counters["triangles"] = (size - 84) / 50;  // a binary STL: an 84-byte header, 50 bytes a triangle
     std::filesystem::remove(output);
 }
 
@@ -63,6 +79,7 @@ const bool registered = [] {
         {"plate_100_holes", Plate(10)},
         {"plate_400_holes", Plate(20)},
         {"overlapping_cylinders_400", OverlappingCylinders()},
+        {"tilted_bars_400", TiltedBars()},
     };
     for (const auto& g : kGenerated)
         RegisterProcessBenchmark(std::string("BM_Export/") + g.name, ExportProcess, WriteScript(g.name, g.script));

@@ -11,6 +11,7 @@
 #include <CGAL/Projection_traits_3.h>
 #include <CGAL/Triangulation_face_base_with_info_2.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
+#include <CGAL/boost/graph/Euler_operations.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -65,10 +66,13 @@ bool FlatEdge(const Mesh& mesh, Mesh::Halfedge_index h)
            CGAL::coplanar_orientation(s, t, c, d) == CGAL::NEGATIVE;
 }
 
-// The triangles of the region bounded by the given halfedges, on no other point; false when the boundary
-// does not enclose a region the triangulation can rebuild edge for edge.
-bool TriangulateRegion(const Mesh& mesh, const std::vector<Mesh::Halfedge_index>& boundary,
-                       const Kernel::Vector_3& normal, std::vector<Triangle>* triangles)
+using Edge = std::array<Mesh::Vertex_index, 2>;
+
+// The triangles of the region bounded by the given edges (each from a point to the next along the
+// boundary), on no other point; false when the boundary does not enclose a region the triangulation can
+// rebuild edge for edge.
+bool TriangulateRegion(const Mesh& mesh, const std::vector<Edge>& boundary, const Kernel::Vector_3& normal,
+                       std::vector<Triangle>* triangles)
 {
     PlaneTriangulation cdt{PlaneTraits(normal)};
     std::unordered_map<uint32_t, PlaneTriangulation::Vertex_handle> handle;
@@ -80,8 +84,8 @@ bool TriangulateRegion(const Mesh& mesh, const std::vector<Mesh::Halfedge_index>
             vh->info() = v;
             return handle[v.idx()] = vh;
         };
-        for (const Mesh::Halfedge_index h : boundary) {
-            const auto a = insert(mesh.source(h)), b = insert(mesh.target(h));
+        for (const Edge& e : boundary) {
+            const auto a = insert(e[0]), b = insert(e[1]);
             cdt.insert_constraint(a, b);
         }
     } catch (const std::exception&) {
@@ -108,16 +112,16 @@ bool TriangulateRegion(const Mesh& mesh, const std::vector<Mesh::Halfedge_index>
     for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f)
         if (f->info() % 2 == 1)
             triangles->push_back({f->vertex(0)->info(), f->vertex(1)->info(), f->vertex(2)->info()});
-    // The new triangles must hold every boundary halfedge once, the same way round (or all the other way
+    // The new triangles must hold every boundary edge once, the same way round (or all the other way
     // round), and each of their own edges once each way.
     std::unordered_map<uint64_t, int> edges;
     for (size_t i = first; i < triangles->size(); ++i)
         for (int k = 0; k < 3; ++k)
             if (++edges[EdgeKey((*triangles)[i][k], (*triangles)[i][(k + 1) % 3])] > 1) return false;
     size_t forward = 0, backward = 0;
-    for (const Mesh::Halfedge_index h : boundary) {
-        forward += edges.count(EdgeKey(mesh.source(h), mesh.target(h)));
-        backward += edges.count(EdgeKey(mesh.target(h), mesh.source(h)));
+    for (const Edge& e : boundary) {
+        forward += edges.count(EdgeKey(e[0], e[1]));
+        backward += edges.count(EdgeKey(e[1], e[0]));
     }
     if (forward + backward != boundary.size() || (forward != 0 && backward != 0)) return false;
     size_t unpaired = 0;
@@ -128,10 +132,36 @@ bool TriangulateRegion(const Mesh& mesh, const std::vector<Mesh::Halfedge_index>
     return true;
 }
 
+// The points where exactly two flat regions meet on a straight line, between the two neighbours along it:
+// the solid has no corner there.
+std::vector<bool> SeamPoints(const Mesh& mesh, std::vector<int>& parent)
+{
+    std::vector<bool> seam(mesh.number_of_vertices() + mesh.number_of_removed_vertices(), false);
+    for (const Mesh::Vertex_index v : mesh.vertices()) {
+        Mesh::Vertex_index ends[2];
+        int creases = 0;
+        for (const Mesh::Halfedge_index h : CGAL::halfedges_around_target(mesh.halfedge(v), mesh)) {
+            const Mesh::Halfedge_index o = mesh.opposite(h);
+            if (mesh.is_border(h) || mesh.is_border(o)) {
+                creases = 3;
+                break;
+            }
+            if (Root(parent, static_cast<int>(mesh.face(h).idx())) ==
+                Root(parent, static_cast<int>(mesh.face(o).idx())))
+                continue;
+            if (creases < 2) ends[creases] = mesh.source(h);
+            if (++creases > 2) break;
+        }
+        seam[v.idx()] = creases == 2 && CGAL::collinear_are_strictly_ordered_along_line(
+                                            mesh.point(ends[0]), mesh.point(v), mesh.point(ends[1]));
+    }
+    return seam;
+}
+
 // Each region of neighbouring faces that lie in one plane is triangulated again from its boundary alone:
 // corefinement leaves every point where the other operand's edges crossed it, and the next boolean would
-// have to cut all those triangles again. The points and the shape stay exactly the same. False, with
-// *merged untouched, when no region changes.
+// have to cut all those triangles again. Points on a straight seam between two regions are left out of
+// both. The shape stays exactly the same. False, with *merged untouched, when no region changes.
 bool MergeFlatRegions(const Mesh& mesh, Mesh* merged)
 {
     const size_t faceCount = mesh.number_of_faces() + mesh.number_of_removed_faces();
@@ -152,49 +182,84 @@ bool MergeFlatRegions(const Mesh& mesh, Mesh* merged)
     order.reserve(mesh.number_of_faces());
     for (const Mesh::Face_index f : mesh.faces()) order.push_back({Root(parent, static_cast<int>(f.idx())), f});
     std::sort(order.begin(), order.end());
+    std::vector<bool> seam = SeamPoints(mesh, parent);
     std::vector<Triangle> triangles;
     std::vector<Mesh::Halfedge_index> boundary;
+    std::vector<Edge> edges;
+    std::unordered_map<uint32_t, Mesh::Halfedge_index> leaving;
     std::vector<Mesh::Face_index> faces;
-    std::vector<bool> onBoundary(mesh.number_of_vertices() + mesh.number_of_removed_vertices(), false);
+    std::vector<bool> onBoundary(seam.size(), false);
     bool changed = false;
-    for (size_t start = 0; start < order.size();) {
-        const int root = order[start].first;
-        faces.clear();
-        for (; start < order.size() && order[start].first == root; ++start) faces.push_back(order[start].second);
-        const size_t first = triangles.size();
-        if (faces.size() > 1) {
-            boundary.clear();
-            for (const Mesh::Face_index f : faces)
-                for (const Mesh::Halfedge_index h : CGAL::halfedges_around_face(mesh.halfedge(f), mesh)) {
-                    const Mesh::Halfedge_index o = mesh.opposite(h);
-                    if (mesh.is_border(o) || Root(parent, static_cast<int>(mesh.face(o).idx())) != root)
-                        boundary.push_back(h);
+    // A region that cannot be triangulated without its seam points keeps them, and so must its neighbour:
+    // then all regions are done again.
+    for (bool again = true; again;) {
+        again = false;
+        changed = false;
+        triangles.clear();
+        for (size_t start = 0; start < order.size() && !again;) {
+            const int root = order[start].first;
+            faces.clear();
+            for (; start < order.size() && order[start].first == root; ++start) faces.push_back(order[start].second);
+            const size_t first = triangles.size();
+            if (faces.size() > 1) {
+                boundary.clear();
+                for (const Mesh::Face_index f : faces)
+                    for (const Mesh::Halfedge_index h : CGAL::halfedges_around_face(mesh.halfedge(f), mesh)) {
+                        const Mesh::Halfedge_index o = mesh.opposite(h);
+                        if (mesh.is_border(o) || Root(parent, static_cast<int>(mesh.face(o).idx())) != root)
+                            boundary.push_back(h);
+                    }
+                // Without a point inside or a seam point, every triangulation of the region has as many
+                // triangles.
+                for (const Mesh::Halfedge_index h : boundary) onBoundary[mesh.source(h).idx()] = true;
+                bool inside = false, dropped = false;
+                for (const Mesh::Face_index f : faces)
+                    for (const Mesh::Vertex_index v : CGAL::vertices_around_face(mesh.halfedge(f), mesh))
+                        inside = inside || !onBoundary[v.idx()];
+                for (const Mesh::Halfedge_index h : boundary) onBoundary[mesh.source(h).idx()] = false;
+                // The boundary from corner to corner, over the seam points.
+                leaving.clear();
+                for (const Mesh::Halfedge_index h : boundary)
+                    if (seam[mesh.source(h).idx()]) leaving[mesh.source(h).idx()] = h;
+                edges.clear();
+                for (const Mesh::Halfedge_index h : boundary) {
+                    if (seam[mesh.source(h).idx()]) {
+                        dropped = true;
+                        continue;
+                    }
+                    Mesh::Halfedge_index last = h;
+                    for (size_t steps = 0; seam[mesh.target(last).idx()] && steps <= boundary.size(); ++steps) {
+                        const auto found = leaving.find(mesh.target(last).idx());
+                        if (found == leaving.end()) break;
+                        last = found->second;
+                    }
+                    edges.push_back({mesh.source(h), mesh.target(last)});
                 }
-            // Without a point inside, every triangulation of the region has as many triangles.
-            for (const Mesh::Halfedge_index h : boundary) onBoundary[mesh.source(h).idx()] = true;
-            bool inside = false;
-            for (const Mesh::Face_index f : faces)
-                for (const Mesh::Vertex_index v : CGAL::vertices_around_face(mesh.halfedge(f), mesh))
-                    inside = inside || !onBoundary[v.idx()];
-            for (const Mesh::Halfedge_index h : boundary) onBoundary[mesh.source(h).idx()] = false;
-            const Mesh::Halfedge_index h = mesh.halfedge(faces[0]);
-            const Kernel::Point_3& a = mesh.point(mesh.source(h));
-            const Kernel::Point_3& b = mesh.point(mesh.target(h));
-            const Kernel::Point_3& c = mesh.point(mesh.target(mesh.next(h)));
-            if (inside && TriangulateRegion(mesh, boundary, CGAL::cross_product(b - a, c - a), &triangles)) {
-                changed = true;
-                continue;
+                const Mesh::Halfedge_index h = mesh.halfedge(faces[0]);
+                const Kernel::Point_3& a = mesh.point(mesh.source(h));
+                const Kernel::Point_3& b = mesh.point(mesh.target(h));
+                const Kernel::Point_3& c = mesh.point(mesh.target(mesh.next(h)));
+                if ((inside || dropped) &&
+                    TriangulateRegion(mesh, edges, CGAL::cross_product(b - a, c - a), &triangles)) {
+                    changed = true;
+                    continue;
+                }
+                triangles.resize(first);
+                if (dropped) {
+                    for (const Mesh::Halfedge_index k : boundary) seam[mesh.source(k).idx()] = false;
+                    again = true;
+                    continue;
+                }
             }
-            triangles.resize(first);
-        }
-        for (const Mesh::Face_index f : faces) {
-            const Mesh::Halfedge_index h = mesh.halfedge(f);
-            triangles.push_back({mesh.source(h), mesh.target(h), mesh.target(mesh.next(h))});
+            for (const Mesh::Face_index f : faces) {
+                const Mesh::Halfedge_index k = mesh.halfedge(f);
+                triangles.push_back({mesh.source(k), mesh.target(k), mesh.target(mesh.next(k))});
+            }
         }
     }
     if (!changed) return false;
     merged->clear();
-    std::vector<Mesh::Vertex_index> vertex(mesh.number_of_vertices() + mesh.number_of_removed_vertices());
+    std::vector<Mesh::Vertex_index> vertex(seam.size());
     for (const Triangle& t : triangles)
         for (const Mesh::Vertex_index v : t)
             if (vertex[v.idx()] == Mesh::null_vertex()) vertex[v.idx()] = merged->add_vertex(mesh.point(v));
@@ -223,6 +288,122 @@ std::string SurfaceFault(const Mesh& mesh)
     if (PMP::does_self_intersect(mesh)) return "surface qui se coupe elle-même";
     if (!PMP::does_bound_a_volume(mesh)) return "maillage orienté vers l'intérieur";
     return {};
+}
+
+// Two vertices at one point: how a corefinement's output keeps apart the shells that touch along an edge or at
+// a point. Every point where its operands meet becomes a vertex of both, and where they cross properly the two
+// are joined into one.
+bool HasDoubledPoint(const Mesh& mesh)
+{
+    std::vector<Mesh::Vertex_index> order(mesh.vertices().begin(), mesh.vertices().end());
+    const auto smaller = [&mesh](Mesh::Vertex_index a, Mesh::Vertex_index b) {
+        return CGAL::lexicographically_xyz_smaller(mesh.point(a), mesh.point(b));
+    };
+    std::sort(order.begin(), order.end(), smaller);
+    for (size_t i = 1; i < order.size(); ++i)
+        if (mesh.point(order[i - 1]) == mesh.point(order[i])) return true;
+    return false;
+}
+
+// Why a corefinement's result, from two operands that passed SurfaceFault, is not one either; empty when it
+// is. Its operands do not cross themselves and it cut them along each other, so the result can only cross
+// itself where shells touch, which leaves a doubled point: this is SurfaceFault without the costly search
+// for crossing triangles.
+std::string ResultFault(const Mesh& mesh)
+{
+    if (mesh.is_empty()) return {};
+    if (!SoundStructure(mesh)) return "maillage incohérent";
+    if (!CGAL::is_closed(mesh)) return "maillage ouvert";
+    if (HasDoubledPoint(mesh)) return "surface qui se coupe elle-même";
+    if (!PMP::does_bound_a_volume(mesh)) return "maillage orienté vers l'intérieur";
+    return {};
+}
+
+// Whether the faces around `gone` keep their sides when it moves to `kept`: none flattens or turns over.
+bool FacesKeepTheirSides(const Mesh& mesh, Mesh::Vertex_index gone, Mesh::Vertex_index kept)
+{
+    const Kernel::Point_3& from = mesh.point(gone);
+    const Kernel::Point_3& to = mesh.point(kept);
+    for (const Mesh::Halfedge_index h : CGAL::halfedges_around_target(mesh.halfedge(gone), mesh)) {
+        if (mesh.is_border(h)) return false;
+        const Mesh::Vertex_index x = mesh.target(mesh.next(h)), y = mesh.source(h);
+        if (x == kept || y == kept) continue;  // the faces of the edge go
+        const Kernel::Vector_3 before = CGAL::cross_product(mesh.point(x) - from, mesh.point(y) - from);
+        const Kernel::Vector_3 after = CGAL::cross_product(mesh.point(x) - to, mesh.point(y) - to);
+        if (!CGAL::is_positive(before * after)) return false;
+    }
+    return true;
+}
+
+// Collapses the edges shorter than `length` into one of their ends where the surface stays closed, manifold,
+// turned the same way and free of crossings (false, with the mesh as it was, when a collapse made a crossing).
+// A cut passing next to a corner leaves such slivers, and the rounding of the file would flatten them.
+bool CollapseShort(Mesh* mesh, double length)
+{
+    // The edges about that short by their approximations, then exactly.
+    const auto near = [mesh, length](Mesh::Halfedge_index h) {
+        const auto& a = mesh->point(mesh->source(h)).approx();
+        const auto& b = mesh->point(mesh->target(h)).approx();
+        double squared = 0;
+        for (int k = 0; k < 3; ++k) {
+            const double d = CGAL::to_double(a[k]) - CGAL::to_double(b[k]);
+            squared += d * d;
+        }
+        return squared < 4 * length * length;
+    };
+    const Kernel::FT limit = Kernel::FT(length) * Kernel::FT(length);
+    std::vector<Mesh::Edge_index> shortEdges;
+    std::vector<Mesh::Vertex_index> moved;
+    Mesh original;
+    // A collapse may leave another short edge in place of the one it removed: again until none goes.
+    for (size_t before = 0, round = 0; round == 0 || (moved.size() > before && round < 8); ++round) {
+        before = moved.size();
+        shortEdges.clear();
+        for (const Mesh::Edge_index e : mesh->edges()) {
+            const Mesh::Halfedge_index h = mesh->halfedge(e);
+            if (near(h) && CGAL::squared_distance(mesh->point(mesh->source(h)), mesh->point(mesh->target(h))) < limit)
+                shortEdges.push_back(e);
+        }
+        if (shortEdges.empty()) break;
+        if (moved.empty()) original = *mesh;
+        for (const Mesh::Edge_index e : shortEdges) {
+            if (mesh->is_removed(e) || !CGAL::Euler::does_satisfy_link_condition(e, *mesh)) continue;
+            const Mesh::Halfedge_index h = mesh->halfedge(e);
+            for (const Mesh::Halfedge_index toward : {h, mesh->opposite(h)}) {
+                const Mesh::Vertex_index gone = mesh->source(toward), kept = mesh->target(toward);
+                if (!FacesKeepTheirSides(*mesh, gone, kept)) continue;
+                const Kernel::Point_3 point = mesh->point(kept);
+                const Mesh::Vertex_index left = CGAL::Euler::collapse_edge(e, *mesh);
+                mesh->point(left) = point;
+                moved.push_back(left);
+                break;
+            }
+        }
+    }
+    if (moved.empty()) return true;
+    // The faces that moved, against every face whose box meets one of theirs.
+    std::vector<CGAL::Bbox_3> reach;
+    for (const Mesh::Vertex_index v : moved) {
+        if (mesh->is_removed(v)) continue;
+        CGAL::Bbox_3 box;
+        for (const Mesh::Vertex_index w : CGAL::vertices_around_target(mesh->halfedge(v), *mesh))
+            box += mesh->point(w).bbox();
+        reach.push_back(box);
+    }
+    std::vector<Mesh::Face_index> around;
+    for (const Mesh::Face_index f : mesh->faces()) {
+        CGAL::Bbox_3 box;
+        for (const Mesh::Vertex_index w : CGAL::vertices_around_face(mesh->halfedge(f), *mesh))
+            box += mesh->point(w).bbox();
+        if (std::any_of(reach.begin(), reach.end(), [&box](const CGAL::Bbox_3& r) { return CGAL::do_overlap(box, r); }))
+            around.push_back(f);
+    }
+    if (PMP::does_self_intersect(around, *mesh)) {
+        *mesh = original;
+        return false;
+    }
+    mesh->collect_garbage();
+    return true;
 }
 
 // Thrown from the corefinement's visitor when the watch asks to stop.
@@ -327,16 +508,12 @@ BooleanOutcome ApplyBoolean(ExactSolid* solid, ExactSolid* other, BooleanOp op, 
     try {
         if (solid->nef == nullptr && other->nef == nullptr) {
             Mesh result;
-            if (Corefine(&solid->mesh, &other->mesh, op, watch, &result) && SoundStructure(result)) {
+            if (Corefine(&solid->mesh, &other->mesh, op, watch, &result) && SoundStructure(result) &&
+                ResultFault(result).empty()) {
                 Mesh merged;
-                if (MergeFlatRegions(result, &merged) && SurfaceFault(merged).empty()) {
-                    solid->mesh = std::move(merged);
-                    return BooleanOutcome::Done;
-                }
-                if (SurfaceFault(result).empty()) {
-                    solid->mesh = std::move(result);
-                    return BooleanOutcome::Done;
-                }
+                solid->mesh = MergeFlatRegions(result, &merged) && ResultFault(merged).empty() ? std::move(merged)
+                                                                                               : std::move(result);
+                return BooleanOutcome::Done;
             }
             // The corefinement could not give the result as a manifold surface (shapes touching along an edge
             // or at a point; its output then misses faces or joins them wrongly): the Nef polyhedra do, from
@@ -355,6 +532,11 @@ BooleanOutcome ApplyBoolean(ExactSolid* solid, ExactSolid* other, BooleanOp op, 
         *fault = e.what();
         return BooleanOutcome::Failed;
     }
+}
+
+bool CollapseShortEdges(ExactSolid* solid, double length)
+{
+    return solid->nef != nullptr || CollapseShort(&solid->mesh, length);
 }
 
 bool IsEmptySolid(const ExactSolid& solid)

@@ -39,6 +39,10 @@ void AppendSolid(ExactSolid* solid, ExactSolidPtr other);
 // result that a surface mesh cannot hold (shapes touching along an edge) is computed on Nef polyhedra.
 BooleanOutcome ApplyBoolean(ExactSolid* solid, ExactSolid* other, BooleanOp op, ComputationWatch* watch,
                             std::string* fault);
+// Collapses the edges shorter than length into one of their ends (the surface moves by as little), where the
+// surface stays closed, manifold, turned the same way and free of crossings; false, with the solid as it
+// was, when a collapse would make surfaces cross. A solid held as a Nef polyhedron is left as it is.
+bool CollapseShortEdges(ExactSolid* solid, double length);
 bool IsEmptySolid(const ExactSolid& solid);
 // The triangles of its surface mesh (none while it is held as a Nef polyhedron).
 size_t FaceCount(const ExactSolid& solid);

@@ -7,6 +7,7 @@
 #include <CGAL/Triangulation_face_base_with_info_2.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
 
+#include <mutex>
 #include <set>
 #include <unordered_map>
 
@@ -19,6 +20,10 @@ struct NefSolid {
 };
 
 namespace {
+// The union tree's halves run on two threads; Nef polyhedra are not documented as safe there, so their
+// steps, which are rare, take turns.
+std::mutex nefTurn;
+
 // One face of the surface triangulated in its plane from its boundary cycles alone; a face's info is how
 // many boundary edges separate it from the outside.
 using PlaneTraits = CGAL::Projection_traits_3<ExactKernel>;
@@ -85,12 +90,21 @@ void TriangulateFace(const Nef::Halffacet_const_handle& face, const ExactKernel:
 }
 }  // namespace
 
-void NefSolidDeleter::operator()(NefSolid* solid) const { delete solid; }
+void NefSolidDeleter::operator()(NefSolid* solid) const
+{
+    const std::lock_guard<std::mutex> turn(nefTurn);
+    delete solid;
+}
 
-NefSolidPtr NefFromMesh(const ExactMesh& mesh) { return NefSolidPtr(new NefSolid{Nef(mesh)}); }
+NefSolidPtr NefFromMesh(const ExactMesh& mesh)
+{
+    const std::lock_guard<std::mutex> turn(nefTurn);
+    return NefSolidPtr(new NefSolid{Nef(mesh)});
+}
 
 void ApplyNefBoolean(NefSolid* solid, const NefSolid& other, BooleanOp op)
 {
+    const std::lock_guard<std::mutex> turn(nefTurn);
     switch (op) {
         case BooleanOp::Union:
             solid->nef += other.nef;
@@ -106,10 +120,15 @@ void ApplyNefBoolean(NefSolid* solid, const NefSolid& other, BooleanOp op)
     solid->nef = solid->nef.regularization();
 }
 
-bool IsEmptyNef(const NefSolid& solid) { return solid.nef.is_empty(); }
+bool IsEmptyNef(const NefSolid& solid)
+{
+    const std::lock_guard<std::mutex> turn(nefTurn);
+    return solid.nef.is_empty();
+}
 
-void NefTriangles(const NefSolid& solid, std::vector<ExactKernel::Point_3>* points,
-                  std::vector<std::array<size_t, 3>>* triangles)
+namespace {
+void SurfaceTriangles(const NefSolid& solid, std::vector<ExactKernel::Point_3>* points,
+                      std::vector<std::array<size_t, 3>>* triangles)
 {
     points->clear();
     triangles->clear();
@@ -122,12 +141,22 @@ void NefTriangles(const NefSolid& solid, std::vector<ExactKernel::Point_3>* poin
     }
 }
 
+}  // namespace
+
+void NefTriangles(const NefSolid& solid, std::vector<ExactKernel::Point_3>* points,
+                  std::vector<std::array<size_t, 3>>* triangles)
+{
+    const std::lock_guard<std::mutex> turn(nefTurn);
+    SurfaceTriangles(solid, points, triangles);
+}
+
 bool NefAsMesh(const NefSolid& solid, ExactMesh* mesh)
 {
+    const std::lock_guard<std::mutex> turn(nefTurn);
     if (!solid.nef.is_simple()) return false;
     std::vector<ExactKernel::Point_3> points;
     std::vector<std::array<size_t, 3>> triangles;
-    NefTriangles(solid, &points, &triangles);
+    SurfaceTriangles(solid, &points, &triangles);
     mesh->clear();
     std::vector<ExactMesh::Vertex_index> vertex;
     for (const ExactKernel::Point_3& p : points) vertex.push_back(mesh->add_vertex(p));

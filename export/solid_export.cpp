@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <future>
 #include <new>
 #include <numeric>
+#include <thread>
 #include <utility>
 
 #include "export/exact_solid.h"
@@ -38,6 +40,15 @@ bool BoxesMeet(const Box3& a, const Box3& b)
     for (int k = 0; k < 3; ++k)
         if (a.min[k] > b.max[k] || b.min[k] > a.max[k]) return false;
     return true;
+}
+
+Box3 Enclosing(Box3 a, const Box3& b)
+{
+    for (int k = 0; k < 3; ++k) {
+        a.min[k] = std::min(a.min[k], b.min[k]);
+        a.max[k] = std::max(a.max[k], b.max[k]);
+    }
+    return a;
 }
 
 bool BoxWithin(const Box3& inner, const Box3& outer)
@@ -99,7 +110,10 @@ class Computation {
 public:
     Computation(const ExportModel& model, const ExportSettings& settings, ExportProgress* progress,
                 ExportResult* result)
-        : model_(model), progress_(progress), result_(result)
+        : model_(model),
+          progress_(progress),
+          result_(result),
+          threads_(settings.threads > 0 ? settings.threads : static_cast<int>(std::thread::hardware_concurrency()))
     {
         watch_.cancel = progress != nullptr ? &progress->cancel : nullptr;
         watch_.memoryBudget = settings.memoryBudget;
@@ -107,6 +121,14 @@ public:
 
     StopReason Stop() { return watch_.Check(); }
     bool Stopped() { return !result_->error.empty() || Stop() != StopReason::None; }
+
+    // A helper that computes part of the same run on another thread, with its own watch and counts.
+    Computation(const Computation& parent, ExportResult* result)
+        : model_(parent.model_), progress_(parent.progress_), result_(result), threads_(1)
+    {
+        watch_.cancel = parent.watch_.cancel;
+        watch_.memoryBudget = parent.watch_.memoryBudget;
+    }
 
     // The body of one Piece; no solid when nothing remains of it.
     Part PieceSolid(int piece)
@@ -245,11 +267,7 @@ private:
     {
         if (parts.empty()) return {};
         Box3 all = parts[0].shells[0];
-        for (const Part& p : parts)
-            for (int k = 0; k < 3; ++k) {
-                all.min[k] = std::min(all.min[k], p.shells[0].min[k]);
-                all.max[k] = std::max(all.max[k], p.shells[0].max[k]);
-            }
+        for (const Part& p : parts) all = Enclosing(all, p.shells[0]);
         int axis = 0;
         for (int k = 1; k < 3; ++k)
             if (all.max[k] - all.min[k] > all.max[axis] - all.min[axis]) axis = k;
@@ -263,18 +281,40 @@ private:
         std::vector<Part> sorted;
         sorted.reserve(parts.size());
         for (const size_t i : order) sorted.push_back(std::move(parts[i]));
-        return UniteRange(&sorted, 0, sorted.size(), piece);
+        return UniteRange(&sorted, 0, sorted.size(), piece, threads_);
     }
 
-    Part UniteRange(std::vector<Part>* parts, size_t first, size_t end, int piece)
+    // The two halves of the tree are computed side by side while threads are left: they are separate solids,
+    // and the exact kernel is safe on several threads.
+    Part UniteRange(std::vector<Part>* parts, size_t first, size_t end, int piece, int threads)
     {
         if (end - first == 1) return std::move((*parts)[first]);
         const size_t middle = first + (end - first) / 2;
-        Part left = UniteRange(parts, first, middle, piece);
-        Part right = UniteRange(parts, middle, end, piece);
+        Part left, right;
+        if (threads > 1) {
+            ExportResult counts;
+            Computation helper(*this, &counts);
+            auto rightHalf = std::async(std::launch::async,
+                                        [&] { return helper.UniteRange(parts, middle, end, piece, threads / 2); });
+            left = UniteRange(parts, first, middle, piece, threads - threads / 2);
+            right = rightHalf.get();
+            Join(helper);
+        } else {
+            left = UniteRange(parts, first, middle, piece, 1);
+            right = UniteRange(parts, middle, end, piece, 1);
+        }
         Combine(&left, std::move(right), BooleanOp::Union, piece);
         Advance(1);
         return left;
+    }
+
+    // The counts of a helper's work, its error after this one's, and its stop.
+    void Join(const Computation& helper)
+    {
+        result_->booleans += helper.result_->booleans;
+        result_->booleanFaces += helper.result_->booleanFaces;
+        if (result_->error.empty()) result_->error = helper.result_->error;
+        if (watch_.stopped == StopReason::None) watch_.stopped = helper.watch_.stopped;
     }
 
     // *into = *into op other. Parts whose boxes do not meet are put side by side in a union, left as they are
@@ -323,6 +363,7 @@ private:
     const ExportModel& model_;
     ExportProgress* progress_;
     ExportResult* result_;
+    const int threads_;
     ComputationWatch watch_;
 };
 
@@ -335,10 +376,16 @@ uint8_t PieceColour(const ExportModel& model, int piece)
 }
 
 // The body of one Piece as the file stores it; false with result->error set when rounding leaves no solid.
-bool FinishBody(const Part& part, int piece, StoredPrecision precision, ExportBody* body, ExportResult* result)
+bool FinishBody(Part* part, int piece, StoredPrecision precision, ExportBody* body, ExportResult* result)
 {
-    body->mesh = SolidMesh(*part.solid);
-    const bool touching = !SurfaceIsManifold(*part.solid);
+    // Edges shorter than a millionth of the body's size are slivers of a cut passing next to a corner.
+    Box3 all = part->shells[0];
+    for (const Box3& shell : part->shells) all = Enclosing(all, shell);
+    double size = 0;
+    for (int k = 0; k < 3; ++k) size = std::max(size, all.max[k] - all.min[k]);
+    CollapseShortEdges(part->solid.get(), 1e-6 * size);
+    body->mesh = SolidMesh(*part->solid);
+    const bool touching = !SurfaceIsManifold(*part->solid);
     if (touching)
         result->warnings.push_back("Pièce " + std::to_string(piece) +
                                    " : des formes ne se touchent que par une arête ou un sommet, le fichier garde "
@@ -388,7 +435,7 @@ ExportResult ComputeExport(const ExportModel& model, const ExportSettings& setti
                 continue;
             }
             ExportBody body{p, PieceColour(model, p), {}, 0};
-            if (!FinishBody(solid, p, settings.precision, &body, &result)) break;
+            if (!FinishBody(&solid, p, settings.precision, &body, &result)) break;
             result.bodies.push_back(std::move(body));
         }
     } catch (const std::bad_alloc&) {

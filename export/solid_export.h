@@ -29,6 +29,7 @@ struct ExportSettings {
     int piece = 0;  // 0 exports every Piece
     StoredPrecision precision = StoredPrecision::Float;
     size_t memoryBudget = kDefaultExportMemory;  // bytes; 0 for none
+    int threads = 0;                             // the unions' threads; 0 for one per core
 };
 
 struct ExportBody {

@@ -4,10 +4,12 @@
 // codes and 3MF files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -195,6 +197,27 @@ TEST_F(ExportTest, VolumesOfSimplePartsMatchTheirAnalyticValues)
     }
 }
 
+// The shortest edge of a body against its size: a cut passing next to a corner leaves slivers whose edges
+// are a millionth of it or less.
+double ShortestEdgeRatio(const TriangleMesh& mesh)
+{
+    double lo[3] = {mesh.points[0][0], mesh.points[0][1], mesh.points[0][2]}, hi[3] = {lo[0], lo[1], lo[2]};
+    for (const auto& p : mesh.points)
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = std::min(lo[k], p[static_cast<size_t>(k)]);
+            hi[k] = std::max(hi[k], p[static_cast<size_t>(k)]);
+        }
+    const double size = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
+    double shortest = size;
+    for (const auto& t : mesh.triangles)
+        for (int k = 0; k < 3; ++k) {
+            const auto& a = mesh.points[static_cast<size_t>(t[static_cast<size_t>(k)])];
+            const auto& b = mesh.points[static_cast<size_t>(t[static_cast<size_t>((k + 1) % 3)])];
+            shortest = std::min(shortest, std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]));
+        }
+    return shortest / size;
+}
+
 TEST_F(ExportTest, EveryExampleGivesAClosedSolid)
 {
     for (const std::string& name : Entries(SIVEK_EXAMPLES_DIR)) {
@@ -205,6 +228,7 @@ TEST_F(ExportTest, EveryExampleGivesAClosedSolid)
         const ExportResult result = Export(lines);
         ASSERT_EQ(result.error, "");
         EXPECT_TRUE(result.warnings.empty()) << result.warnings[0];
+        for (const ExportBody& body : result.bodies) EXPECT_GE(ShortestEdgeRatio(body.mesh), 1e-6) << body.piece;
         CheckFiles(lines, result, static_cast<int>(result.bodies.size()));
     }
 }
@@ -546,6 +570,103 @@ TEST_F(ExportTest, UnionsFormABalancedTree)
     ASSERT_EQ(result.error, "");
     EXPECT_EQ(result.booleans, 63);
     EXPECT_LT(result.booleanFaces, 30000u);  // 15 864 as a balanced tree, 83 664 as a chain
+}
+
+// The halves of a union tree are computed on several threads: the solid is the one a single thread computes,
+// on the same points, with the same work, also where a step goes through Nef polyhedra (boxes touching along
+// an edge). The corefinement orders its work by address, so the triangles may come in another order.
+// The genus of a closed surface, from its Euler characteristic: points - edges + triangles = 2 (shells - genus).
+int Genus(const TriangleMesh& mesh)
+{
+    std::vector<int> shell(mesh.points.size());
+    std::iota(shell.begin(), shell.end(), 0);
+    const auto root = [&shell](int p) {
+        while (shell[static_cast<size_t>(p)] != p)
+            p = shell[static_cast<size_t>(p)] = shell[static_cast<size_t>(shell[static_cast<size_t>(p)])];
+        return p;
+    };
+    for (const auto& t : mesh.triangles)
+        for (int k = 1; k < 3; ++k) shell[static_cast<size_t>(root(t[static_cast<size_t>(k)]))] = root(t[0]);
+    long shells = 0;
+    for (size_t p = 0; p < shell.size(); ++p) shells += root(static_cast<int>(p)) == static_cast<int>(p) ? 1 : 0;
+    const long euler = static_cast<long>(mesh.points.size()) - static_cast<long>(mesh.triangles.size()) / 2;
+    return static_cast<int>(shells - euler / 2);
+}
+
+// Lean files: a body's surface keeps no point that is not a corner of it (none inside a flat region, none on
+// a straight seam between two), so a part gets the fewest triangles its outline allows, and its genus is
+// that of the solid (a plate with a hundred holes has genus 100).
+TEST_F(ExportTest, BodiesKeepOnlyTheirCorners)
+{
+    std::vector<std::string> plate = {"NS:=32;", "Par(200,200,10); Fusion;"};
+    for (int i = 0; i < 100; ++i)
+        plate.push_back("Cyl(4,20); Tx(" + std::to_string(10 + 20 * (i % 10)) + "); Ty(" +
+                        std::to_string(10 + 20 * (i / 10)) + "); Tz(-5); Coupe;");
+    const struct {
+        const char* name;
+        std::vector<std::string> script;
+        int genus;
+        size_t triangles;
+        double volume;
+    } kCases[] = {
+        // Walls 2 x 32 a hole, top and bottom 4 + 32 x 100 points around 100 holes, 4 sides.
+        {"plate with 100 holes", plate, 100, 13212, 200 * 200 * 10 - 100 * 10 * PolygonArea(4)},
+        {"boxes stacked", {"Par(10,10,10); Fusion;", "Par(10,10,10); Tz(10); Fusion;"}, 0, 12, 2000},
+        {"bars crossed", {"Par(30,4,4); Fusion;", "Par(4,30,4); Tx(13); Ty(-13); Fusion;"}, 0, 44, 2 * 480 - 64},
+        {"square frame", {"Par(30,30,5); Fusion;", "Par(20,20,10); Tx(5); Ty(5); Tz(-2); Coupe;"}, 1, 32, 2500},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const ExportResult result = Export(c.script);
+        ASSERT_EQ(result.error, "");
+        ASSERT_EQ(result.bodies.size(), 1u);
+        EXPECT_EQ(Genus(result.bodies[0].mesh), c.genus);
+        EXPECT_EQ(result.bodies[0].mesh.triangles.size(), c.triangles);
+        EXPECT_NEAR(result.bodies[0].volume, c.volume, 1e-6 * c.volume);
+    }
+}
+
+std::vector<std::array<double, 3>> SortedPoints(const TriangleMesh& mesh)
+{
+    std::vector<std::array<double, 3>> points = mesh.points;
+    std::sort(points.begin(), points.end());
+    return points;
+}
+
+TEST_F(ExportTest, ThreadsGiveTheSameSolid)
+{
+    std::vector<std::string> cylinders = {"NS:=12;"};
+    for (int i = 0; i < 16; ++i)
+        cylinders.push_back("Cyl(3,10); Tx(" + std::to_string(4 * (i % 4)) + "); Ty(" + std::to_string(4 * (i / 4)) +
+                            "); Fusion;");
+    const std::vector<std::string> kScripts[] = {
+        cylinders,
+        {"Par(10,10,10);Fusion;", "Par(10,10,10);Tx(10);Ty(10);Fusion;", "Par(30,30,2);Tx(-5);Ty(-5);Tz(4);Fusion;",
+         "Cyl(3,20);Tz(-5);Fusion;"},
+    };
+    for (const auto& script : kScripts) {
+        SCOPED_TRACE(script[1]);
+        ASSERT_TRUE(Run(script));
+        const ExportModel model = CopySceneModel();
+        ExportSettings settings;
+        settings.threads = 1;
+        const ExportResult alone = ComputeExport(model, settings, nullptr);
+        ASSERT_EQ(alone.error, "");
+        ASSERT_EQ(alone.bodies.size(), 1u);
+        EXPECT_GT(alone.booleans, 2);
+        for (const int threads : {2, 3}) {
+            settings.threads = threads;
+            const ExportResult shared = ComputeExport(model, settings, nullptr);
+            ASSERT_EQ(shared.error, "") << threads;
+            ASSERT_EQ(shared.bodies.size(), 1u);
+            EXPECT_EQ(SortedPoints(shared.bodies[0].mesh), SortedPoints(alone.bodies[0].mesh)) << threads;
+            EXPECT_EQ(shared.bodies[0].mesh.triangles.size(), alone.bodies[0].mesh.triangles.size()) << threads;
+            EXPECT_NEAR(shared.bodies[0].volume, alone.bodies[0].volume, 1e-9 * alone.bodies[0].volume) << threads;
+            EXPECT_EQ(shared.booleans, alone.booleans) << threads;
+            EXPECT_EQ(shared.booleanFaces, alone.booleanFaces) << threads;
+            EXPECT_EQ(shared.warnings, alone.warnings) << threads;
+        }
+    }
 }
 
 // The cancel flag is read inside a boolean, by the corefinement's visitor: a union that would succeed stops.
