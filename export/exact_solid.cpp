@@ -513,6 +513,10 @@ BooleanOutcome ApplyBoolean(ExactSolid* solid, ExactSolid* other, BooleanOp op, 
                 Mesh merged;
                 solid->mesh = MergeFlatRegions(result, &merged) && ResultFault(merged).empty() ? std::move(merged)
                                                                                                : std::move(result);
+                // The next boolean's predicates on these points are often degenerate (points on one seam, faces in
+                // one plane) and need their exact values: computed once here, they also narrow each point's
+                // interval and end its chain of constructions (6 % less processor time on 400 cylinders).
+                for (const Mesh::Vertex_index v : solid->mesh.vertices()) CGAL::exact(solid->mesh.point(v));
                 return BooleanOutcome::Done;
             }
             // The corefinement could not give the result as a manifold surface (shapes touching along an edge
