@@ -8,12 +8,12 @@
 #include <CGAL/Polygon_mesh_processing/manifoldness.h>
 #include <CGAL/Polygon_mesh_processing/orientation.h>
 #include <CGAL/Polygon_mesh_processing/self_intersections.h>
-#include <CGAL/Projection_traits_3.h>
 #include <CGAL/Triangulation_face_base_with_info_2.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
 #include <CGAL/boost/graph/Euler_operations.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <iterator>
@@ -30,15 +30,15 @@ namespace {
 using Kernel = ExactKernel;
 using Mesh = ExactMesh;
 
-// A plane region triangulated from its boundary alone, seen along its normal; a face's info is how many
-// boundary edges separate it from the outside.
-using PlaneTraits = CGAL::Projection_traits_3<Kernel>;
-using PlaneVertex = CGAL::Triangulation_vertex_base_with_info_2<Mesh::Vertex_index, PlaneTraits>;
+// A plane region triangulated from its boundary alone, seen along the axis its normal is closest to (two of
+// its coordinates, which the filtered predicates take faster than a projection along the normal); a face's
+// info is how many boundary edges separate it from the outside.
+using PlaneVertex = CGAL::Triangulation_vertex_base_with_info_2<Mesh::Vertex_index, Kernel>;
 using PlaneFace =
-    CGAL::Constrained_triangulation_face_base_2<PlaneTraits,
-                                                CGAL::Triangulation_face_base_with_info_2<int, PlaneTraits>>;
-using PlaneTriangulation = CGAL::Constrained_Delaunay_triangulation_2<
-    PlaneTraits, CGAL::Triangulation_data_structure_2<PlaneVertex, PlaneFace>, CGAL::No_constraint_intersection_tag>;
+    CGAL::Constrained_triangulation_face_base_2<Kernel, CGAL::Triangulation_face_base_with_info_2<int, Kernel>>;
+using PlaneTriangulation =
+    CGAL::Constrained_Delaunay_triangulation_2<Kernel, CGAL::Triangulation_data_structure_2<PlaneVertex, PlaneFace>,
+                                               CGAL::No_constraint_intersection_tag>;
 using Triangle = std::array<Mesh::Vertex_index, 3>;
 
 uint64_t EdgeKey(Mesh::Vertex_index from, Mesh::Vertex_index to)
@@ -74,13 +74,20 @@ using Edge = std::array<Mesh::Vertex_index, 2>;
 bool TriangulateRegion(const Mesh& mesh, const std::vector<Edge>& boundary, const Kernel::Vector_3& normal,
                        std::vector<Triangle>* triangles)
 {
-    PlaneTriangulation cdt{PlaneTraits(normal)};
+    // The axis seen along: the normal's largest part, which cannot be zero.
+    int axis = 0;
+    for (int k = 1; k < 3; ++k)
+        if (std::fabs(CGAL::to_double(normal[k])) > std::fabs(CGAL::to_double(normal[axis]))) axis = k;
+    if (CGAL::is_zero(normal[axis])) return false;
+    const int u = (axis + 1) % 3, w = (axis + 2) % 3;
+    PlaneTriangulation cdt;
     std::unordered_map<uint32_t, PlaneTriangulation::Vertex_handle> handle;
     try {
         auto insert = [&](Mesh::Vertex_index v) {
             const auto found = handle.find(v.idx());
             if (found != handle.end()) return found->second;
-            PlaneTriangulation::Vertex_handle vh = cdt.insert(mesh.point(v));
+            const Kernel::Point_3& p = mesh.point(v);
+            PlaneTriangulation::Vertex_handle vh = cdt.insert(Kernel::Point_2(p[u], p[w]));
             vh->info() = v;
             return handle[v.idx()] = vh;
         };
