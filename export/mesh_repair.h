@@ -28,5 +28,6 @@ double StoredCoordinate(double c, StoredPrecision precision);
 // after the first gets a point of its own at the same place, as a file that numbers its points needs.
 void SplitPinchedPoints(TriangleMesh* mesh);
 // Every coordinate rounded as the file stores it, then merged and repaired, slivers that rounding left
-// crossing their neighbours merged away, pinched points split; points without a triangle are left out.
+// crossing their neighbours merged away, shells thinner than a few steps of the stored grid left out, pinched
+// points split; points without a triangle are left out.
 void RoundToStored(TriangleMesh* mesh, StoredPrecision precision);

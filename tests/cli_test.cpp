@@ -250,7 +250,13 @@ LimitedRun RunLimited(std::initializer_list<Limit> limits, const std::vector<std
             const rlimit bound{limit.limit, limit.limit};
             setrlimit(limit.resource, &bound);
         }
-        if (threads != nullptr) setenv("SIVEK_THREADS", threads, 1);
+        if (threads != nullptr) {
+            setenv("SIVEK_THREADS", threads, 1);
+            // glibc gives each thread that allocates an arena of its own, reserving 64 MB of address space
+            // (twice that for a moment): one arena for all, so that how many workers fit under the limit
+            // depends on the limit and not on which thread allocates first.
+            setenv("MALLOC_ARENA_MAX", "1", 1);
+        }
         const rlimit noCore{0, 0};
         setrlimit(RLIMIT_CORE, &noCore);
         std::signal(SIGXFSZ, SIG_DFL);

@@ -431,6 +431,20 @@ TEST_F(ExportTest, ScriptsThatCrashedGiveValidSolids)
     }
 }
 
+// The cone's base, 1e-6 off the cylinder's rim that cuts it, leaves a sliver of the exact solid thinner than
+// a float's step: rounded, it turns inside out. Found by the random check; the file holds the two bodies only.
+TEST_F(ExportTest, ASliverThatRoundingTurnsInsideOutIsLeftOut)
+{
+    const std::vector<std::string> script = {"Cone(10,5,5);Fusion;", "Cyl(10,15);Coupe;",
+                                             "Cyl(5,5);Ry(180);Tz(-14.5);Tx(10);Fusion;",
+                                             "Oblong(9.32,4.24);EtiZ(-5.28,4.72,1);Tx(0);Ry(30);Fusion;"};
+    const ExportResult result = Export(script);
+    ASSERT_EQ(result.error, "");
+    ASSERT_EQ(result.bodies.size(), 1u);
+    EXPECT_EQ(StoredBodyFault(result.bodies[0].mesh, false), "");
+    CheckFiles(script, result, 2);
+}
+
 // A five-pointed star drawn as one profile crosses itself: the sweep takes it for one convex shape, which
 // crashed the export beside a box (EtiZ) or made it loop for ever (EtiX). The shape is refused with its line.
 TEST_F(ExportTest, ASelfCrossingProfileIsRefusedWithItsLine)
