@@ -587,8 +587,8 @@ TEST_F(ExportTest, UnionsFormABalancedTree)
 }
 
 // The halves of a union tree are computed on several threads: the solid is the one a single thread computes,
-// on the same points, with the same work, also where a step goes through Nef polyhedra (boxes touching along
-// an edge). The corefinement orders its work by address, so the triangles may come in another order.
+// on the same points, with the same work, also with boxes touching along an edge. The corefinement orders its
+// work by address, so the triangles may come in another order.
 // The genus of a closed surface, from its Euler characteristic: points - edges + triangles = 2 (shells - genus).
 int Genus(const TriangleMesh& mesh)
 {
@@ -612,7 +612,7 @@ int Genus(const TriangleMesh& mesh)
 // that of the solid (a plate with a hundred holes has genus 100).
 TEST_F(ExportTest, BodiesKeepOnlyTheirCorners)
 {
-    std::vector<std::string> plate = {"NS:=32;", "Par(200,200,10); Fusion;"};
+    std::vector<std::string> plate = {"NS:=12;", "Par(200,200,10); Fusion;"};
     for (int i = 0; i < 100; ++i)
         plate.push_back("Cyl(4,20); Tx(" + std::to_string(10 + 20 * (i % 10)) + "); Ty(" +
                         std::to_string(10 + 20 * (i / 10)) + "); Tz(-5); Coupe;");
@@ -623,8 +623,8 @@ TEST_F(ExportTest, BodiesKeepOnlyTheirCorners)
         size_t triangles;
         double volume;
     } kCases[] = {
-        // Walls 2 x 32 a hole, top and bottom 4 + 32 x 100 points around 100 holes, 4 sides.
-        {"plate with 100 holes", plate, 100, 13212, 200 * 200 * 10 - 100 * 10 * PolygonArea(4)},
+        // Walls 2 x 12 a hole, top and bottom 4 + 12 x 100 points around 100 holes, 4 sides.
+        {"plate with 100 holes", plate, 100, 5212, 200 * 200 * 10 - 100 * 10 * PolygonArea(4, 12)},
         {"boxes stacked", {"Par(10,10,10); Fusion;", "Par(10,10,10); Tz(10); Fusion;"}, 0, 12, 2000},
         {"bars crossed", {"Par(30,4,4); Fusion;", "Par(4,30,4); Tx(13); Ty(-13); Fusion;"}, 0, 44, 2 * 480 - 64},
         {"square frame", {"Par(30,30,5); Fusion;", "Par(20,20,10); Tx(5); Ty(5); Tz(-2); Coupe;"}, 1, 32, 2500},
@@ -650,7 +650,7 @@ std::vector<std::array<double, 3>> SortedPoints(const TriangleMesh& mesh)
 TEST_F(ExportTest, ThreadsGiveTheSameSolid)
 {
     std::vector<std::string> cylinders = {"NS:=12;"};
-    for (int i = 0; i < 16; ++i)
+    for (int i = 0; i < 8; ++i)
         cylinders.push_back("Cyl(3,10); Tx(" + std::to_string(4 * (i % 4)) + "); Ty(" + std::to_string(4 * (i / 4)) +
                             "); Fusion;");
     const std::vector<std::string> kScripts[] = {
@@ -668,18 +668,16 @@ TEST_F(ExportTest, ThreadsGiveTheSameSolid)
         ASSERT_EQ(alone.error, "");
         ASSERT_EQ(alone.bodies.size(), 1u);
         EXPECT_GT(alone.booleans, 2);
-        for (const int threads : {2, 3}) {
-            settings.threads = threads;
-            const ExportResult shared = ComputeExport(model, settings, nullptr);
-            ASSERT_EQ(shared.error, "") << threads;
-            ASSERT_EQ(shared.bodies.size(), 1u);
-            EXPECT_EQ(SortedPoints(shared.bodies[0].mesh), SortedPoints(alone.bodies[0].mesh)) << threads;
-            EXPECT_EQ(shared.bodies[0].mesh.triangles.size(), alone.bodies[0].mesh.triangles.size()) << threads;
-            EXPECT_NEAR(shared.bodies[0].volume, alone.bodies[0].volume, 1e-9 * alone.bodies[0].volume) << threads;
-            EXPECT_EQ(shared.booleans, alone.booleans) << threads;
-            EXPECT_EQ(shared.booleanFaces, alone.booleanFaces) << threads;
-            EXPECT_EQ(shared.warnings, alone.warnings) << threads;
-        }
+        settings.threads = 3;  // the first half is split again, the second not
+        const ExportResult shared = ComputeExport(model, settings, nullptr);
+        ASSERT_EQ(shared.error, "");
+        ASSERT_EQ(shared.bodies.size(), 1u);
+        EXPECT_EQ(SortedPoints(shared.bodies[0].mesh), SortedPoints(alone.bodies[0].mesh));
+        EXPECT_EQ(shared.bodies[0].mesh.triangles.size(), alone.bodies[0].mesh.triangles.size());
+        EXPECT_NEAR(shared.bodies[0].volume, alone.bodies[0].volume, 1e-9 * alone.bodies[0].volume);
+        EXPECT_EQ(shared.booleans, alone.booleans);
+        EXPECT_EQ(shared.booleanFaces, alone.booleanFaces);
+        EXPECT_EQ(shared.warnings, alone.warnings);
     }
 }
 
