@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <iterator>
-#include <numeric>
 #include <unordered_map>
 #include <vector>
 
@@ -111,16 +110,8 @@ std::string StoredBodyFault(const TriangleMesh& mesh, bool touching)
         if (back == edges.end() || back->second != count) return "maillage ouvert";
         if (count > 1 && !touching) return "arête non manifold";
     }
-    // The shells: the triangles joined through their edges, each with its volume and its box.
-    std::vector<int> shell(mesh.points.size());
-    std::iota(shell.begin(), shell.end(), 0);
-    const auto root = [&shell](int p) {
-        while (shell[static_cast<size_t>(p)] != p)
-            p = shell[static_cast<size_t>(p)] = shell[static_cast<size_t>(shell[static_cast<size_t>(p)])];
-        return p;
-    };
-    for (const Triangle& t : mesh.triangles)
-        for (int k = 1; k < 3; ++k) shell[static_cast<size_t>(root(t[k]))] = root(t[0]);
+    // The shells, each with its volume and its box.
+    const std::vector<int> shell = ShellOfEachPoint(mesh);
     struct Shell {
         double volume = 0;
         std::array<double, 3> low{}, high{};
@@ -128,7 +119,7 @@ std::string StoredBodyFault(const TriangleMesh& mesh, bool touching)
     };
     std::unordered_map<int, Shell> shells;
     for (const Triangle& t : mesh.triangles) {
-        Shell& s = shells[root(t[0])];
+        Shell& s = shells[shell[static_cast<size_t>(t[0])]];
         const auto& a = mesh.points[static_cast<size_t>(t[0])];
         const auto& b = mesh.points[static_cast<size_t>(t[1])];
         const auto& c = mesh.points[static_cast<size_t>(t[2])];

@@ -322,15 +322,7 @@ float WrittenBy3mf(float f)
 // volume, either sign, no more than its area times thickness.
 void RemoveThinShells(TriangleMesh* mesh, double thickness)
 {
-    std::vector<int> shell(mesh->points.size());
-    std::iota(shell.begin(), shell.end(), 0);
-    const auto root = [&shell](int p) {
-        while (shell[static_cast<size_t>(p)] != p)
-            p = shell[static_cast<size_t>(p)] = shell[static_cast<size_t>(shell[static_cast<size_t>(p)])];
-        return p;
-    };
-    for (const Triangle& t : mesh->triangles)
-        for (int k = 1; k < 3; ++k) shell[static_cast<size_t>(root(t[k]))] = root(t[0]);
+    const std::vector<int> shell = ShellOfEachPoint(*mesh);
     std::vector<double> volume(mesh->points.size(), 0), area(mesh->points.size(), 0);
     for (const Triangle& t : mesh->triangles) {
         const auto& a = mesh->points[static_cast<size_t>(t[0])];
@@ -338,12 +330,12 @@ void RemoveThinShells(TriangleMesh* mesh, double thickness)
         const auto& c = mesh->points[static_cast<size_t>(t[2])];
         const std::array<double, 3> u{b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v{c[0] - a[0], c[1] - a[1], c[2] - a[2]};
         const std::array<double, 3> n{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
-        const size_t r = static_cast<size_t>(root(t[0]));
+        const size_t r = static_cast<size_t>(shell[static_cast<size_t>(t[0])]);
         volume[r] += (a[0] * n[0] + a[1] * n[1] + a[2] * n[2]) / 6;
         area[r] += std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) / 2;
     }
     std::erase_if(mesh->triangles, [&](const Triangle& t) {
-        const size_t r = static_cast<size_t>(root(t[0]));
+        const size_t r = static_cast<size_t>(shell[static_cast<size_t>(t[0])]);
         return 2 * std::fabs(volume[r]) <= area[r] * thickness;
     });
 }

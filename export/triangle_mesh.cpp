@@ -1,7 +1,8 @@
-// The volume of a triangle mesh.
+// The volume and the shells of a triangle mesh.
 #include "export/triangle_mesh.h"
 
 #include <cstddef>
+#include <numeric>
 
 double MeshVolume(const TriangleMesh& mesh)
 {
@@ -19,4 +20,19 @@ double MeshVolume(const TriangleMesh& mesh)
                    (static_cast<long double>(b[0]) * c[1] - static_cast<long double>(b[1]) * c[0]);
     }
     return static_cast<double>(sum / 6);
+}
+
+std::vector<int> ShellOfEachPoint(const TriangleMesh& mesh)
+{
+    std::vector<int> shell(mesh.points.size());
+    std::iota(shell.begin(), shell.end(), 0);
+    const auto root = [&shell](int p) {
+        while (shell[static_cast<size_t>(p)] != p)
+            p = shell[static_cast<size_t>(p)] = shell[static_cast<size_t>(shell[static_cast<size_t>(p)])];
+        return p;
+    };
+    for (const auto& t : mesh.triangles)
+        for (int k = 1; k < 3; ++k) shell[static_cast<size_t>(root(t[k]))] = root(t[0]);
+    for (size_t p = 0; p < shell.size(); ++p) shell[p] = root(static_cast<int>(p));
+    return shell;
 }

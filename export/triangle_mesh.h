@@ -13,3 +13,6 @@ struct TriangleMesh {
 
 // The enclosed volume (positive for a closed mesh oriented outwards).
 double MeshVolume(const TriangleMesh& mesh);
+// The shells, triangles joined through their points: for each point, the number of one point of its shell,
+// the same for every point of a shell.
+std::vector<int> ShellOfEachPoint(const TriangleMesh& mesh);
