@@ -586,23 +586,12 @@ TEST_F(ExportTest, UnionsFormABalancedTree)
     EXPECT_LT(result.booleanFaces, 30000u);  // 15 864 as a balanced tree, 83 664 as a chain
 }
 
-// The halves of a union tree are computed on several threads: the solid is the one a single thread computes,
-// on the same points, with the same work, also with boxes touching along an edge. The corefinement orders its
-// work by address, so the triangles may come in another order.
 // The genus of a closed surface, from its Euler characteristic: points - edges + triangles = 2 (shells - genus).
 int Genus(const TriangleMesh& mesh)
 {
-    std::vector<int> shell(mesh.points.size());
-    std::iota(shell.begin(), shell.end(), 0);
-    const auto root = [&shell](int p) {
-        while (shell[static_cast<size_t>(p)] != p)
-            p = shell[static_cast<size_t>(p)] = shell[static_cast<size_t>(shell[static_cast<size_t>(p)])];
-        return p;
-    };
-    for (const auto& t : mesh.triangles)
-        for (int k = 1; k < 3; ++k) shell[static_cast<size_t>(root(t[static_cast<size_t>(k)]))] = root(t[0]);
+    const std::vector<int> shell = ShellOfEachPoint(mesh);
     long shells = 0;
-    for (size_t p = 0; p < shell.size(); ++p) shells += root(static_cast<int>(p)) == static_cast<int>(p) ? 1 : 0;
+    for (size_t p = 0; p < shell.size(); ++p) shells += shell[p] == static_cast<int>(p) ? 1 : 0;
     const long euler = static_cast<long>(mesh.points.size()) - static_cast<long>(mesh.triangles.size()) / 2;
     return static_cast<int>(shells - euler / 2);
 }
@@ -647,6 +636,9 @@ std::vector<std::array<double, 3>> SortedPoints(const TriangleMesh& mesh)
     return points;
 }
 
+// The halves of a union tree are computed on several threads: the solid is the one a single thread computes,
+// on the same points, with the same work, also with boxes touching along an edge. The corefinement orders its
+// work by address, so the triangles may come in another order.
 TEST_F(ExportTest, ThreadsGiveTheSameSolid)
 {
     std::vector<std::string> cylinders = {"NS:=12;"};

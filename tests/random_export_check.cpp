@@ -76,23 +76,6 @@ std::vector<SummaryBody> ParseSummary(const std::string& line)
 
 Kernel::Point_3 ToPoint(const std::array<double, 3>& p) { return {p[0], p[1], p[2]}; }
 
-long double Volume(const TriangleMesh& mesh)
-{
-    long double sum = 0;
-    for (const auto& t : mesh.triangles) {
-        const auto& a = mesh.points[static_cast<size_t>(t[0])];
-        const auto& b = mesh.points[static_cast<size_t>(t[1])];
-        const auto& c = mesh.points[static_cast<size_t>(t[2])];
-        sum += static_cast<long double>(a[0]) *
-                   (static_cast<long double>(b[1]) * c[2] - static_cast<long double>(b[2]) * c[1]) +
-               static_cast<long double>(a[1]) *
-                   (static_cast<long double>(b[2]) * c[0] - static_cast<long double>(b[0]) * c[2]) +
-               static_cast<long double>(a[2]) *
-                   (static_cast<long double>(b[0]) * c[1] - static_cast<long double>(b[1]) * c[0]);
-    }
-    return sum / 6;
-}
-
 // The mesh with one point per position (bodies side by side in one file may share some).
 TriangleMesh OnePointPerPosition(const TriangleMesh& mesh)
 {
@@ -135,10 +118,10 @@ std::string MeshProblem(const TriangleMesh& read, double printedVolume, int bodi
         touching = touching || count > 1;
     }
     if (touching && !touchingAllowed) return "edge of more than two triangles, without the warning";
-    const long double volume = Volume(mesh);
+    const double volume = MeshVolume(mesh);
     if (!(volume > 0)) return "inward";
-    if (std::abs(static_cast<double>(volume) - printedVolume) > 0.0051 * bodies + 1e-9 * std::abs(printedVolume))
-        return "volume " + std::to_string(static_cast<double>(volume)) + " against " + std::to_string(printedVolume) +
+    if (std::abs(volume - printedVolume) > 0.0051 * bodies + 1e-9 * std::abs(printedVolume))
+        return "volume " + std::to_string(volume) + " against " + std::to_string(printedVolume) +
                " printed";
     if (touching || touchingAllowed) return {};
     Surface surface;
