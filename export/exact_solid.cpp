@@ -99,22 +99,7 @@ bool TriangulateRegion(const Mesh& mesh, const std::vector<Edge>& boundary, cons
         return false;
     }
     if (cdt.dimension() != 2 || cdt.number_of_vertices() != handle.size()) return false;
-    for (auto f = cdt.all_faces_begin(); f != cdt.all_faces_end(); ++f) f->info() = -1;
-    // Flood from the outside, one boundary crossing deeper at a time: odd depths are inside.
-    std::vector<PlaneTriangulation::Face_handle> level{cdt.infinite_face()}, next;
-    for (int depth = 0; !level.empty(); ++depth, level.swap(next)) {
-        next.clear();
-        for (size_t i = 0; i < level.size(); ++i) {
-            const PlaneTriangulation::Face_handle f = level[i];
-            if (f->info() >= 0) continue;
-            f->info() = depth;
-            for (int k = 0; k < 3; ++k) {
-                const PlaneTriangulation::Face_handle n = f->neighbor(k);
-                if (n->info() >= 0) continue;
-                (cdt.is_constrained({f, k}) ? next : level).push_back(n);
-            }
-        }
-    }
+    NumberFacesByDepth(&cdt);
     const size_t first = triangles->size();
     for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f)
         if (f->info() % 2 == 1)
