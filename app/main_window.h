@@ -27,9 +27,9 @@ public:
 
     // The per-document reset of "Nouveau" and "Ouvrir...": the core's state, six more lines, the hints.
     void ResetDocument();
-    // Places and sizes both windows for the screen, as specified.
+    // Places and sizes both windows for the screen: the drawing window below the hint lines.
     void dessusdessous1Click();
-    // The placement chosen: side by side, or as specified.
+    // The placement chosen: side by side, or the drawing window below the hint lines.
     void PlaceWindows();
     bool SideBySide() const;
     void SideBySide1Click();

@@ -140,7 +140,7 @@ private slots:
     {
         {
             AppHarness app;
-            // This screen is narrower than 1800 pixels: the specified placement at first.
+            // This screen is narrower than 1800 pixels: the drawing window below the hint lines at first.
             QVERIFY(QGuiApplication::primaryScreen()->geometry().width() < kSideBySideScreenWidth);
             QVERIFY(!app.Main().SideBySide());
             app.SetLines({"Cyl(100,10);Fusion;"});
