@@ -397,6 +397,10 @@ void ScriptEditor::CharacterAdded(int character)
         return;
     }
     if (!QChar(character).isLetter() || SendScintilla(SCI_AUTOCACTIVE) != 0) return;
+    // Letters between the quotes of Texte are text, not a statement's name.
+    const CaretPlace caret = CaretPosition();
+    const QString line = LineText(caret.line);
+    if (line.left(Utf16OffsetOfCodePoint(line, caret.column - 1)).count(QChar('"')) % 2 == 1) return;
     // Two letters of a name open the list of the statements it may begin.
     const int position = static_cast<int>(SendScintilla(SCI_GETCURRENTPOS));
     const int start = static_cast<int>(SendScintilla(SCI_WORDSTARTPOSITION, static_cast<unsigned long>(position), 1L));

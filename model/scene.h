@@ -34,6 +34,7 @@ enum ShapeKindCode : uint8_t {
     kKindEllipsoid = 7,
     kKindRevolution = 8,
     kKindPyramid = 9,
+    kKindText = 10,  // one segment of a letter of Texte
 };
 
 // ShapeOp codes.

@@ -184,6 +184,7 @@ void DrawShapeWire(int shape)
     const int last = s.ShapeLastFacet[shape];
     switch (s.ShapeKind[shape]) {
         case kKindCylinder:
+        case kKindText:  // a prism of rounded section: its ends and silhouette
             DrawCylinder(first, last);
             break;
         case kKindBox:

@@ -19,10 +19,14 @@ const HighlightKeyword HighlightKeywords[kHighlightKeywordCount] = {
     // the placements
     {"Tx",     0x000080}, {"Ty",    0x000080}, {"Tz",    0x000080}, {"Rx",    0x000080}, {"Ry",    0x000080},
     {"Rz",     0x000080}, {"SymXY", 0x000080}, {"SymYZ", 0x000080}, {"SymZX", 0x000080}, {"Euler", 0x000080},
+    // the primitives added since
+    {"Texte",  0xFF0000},
 };
 // clang-format on
 
 namespace {
+constexpr std::string_view kTextKeyword = "Texte";
+
 // What the editor's whole-word search takes for part of a word: letters, digits and "_", the accented
 // letters of Latin text included.
 bool IsWordCharacter(char16_t c)
@@ -53,6 +57,18 @@ size_t FindWord(std::u16string_view text, size_t from, std::string_view word)
     return std::u16string_view::npos;
 }
 
+// The ";" that ends the statement whose keyword stands at "at". Texte's quoted text may hold ";": its span
+// runs past the closing quote.
+size_t StatementEnd(std::u16string_view text, size_t at, std::string_view keyword)
+{
+    const size_t semicolon = text.find(u';', at + 1);
+    if (keyword != kTextKeyword) return semicolon;
+    const size_t quote = text.find(u'"', at + 1);
+    if (quote == std::u16string_view::npos || quote > semicolon) return semicolon;
+    const size_t close = text.find(u'"', quote + 1);
+    return close == std::u16string_view::npos ? semicolon : text.find(u';', close + 1);
+}
+
 void AddMarks(std::u16string_view text, char16_t mark, uint32_t colour, std::vector<ColourSpan>* spans)
 {
     size_t at = text.find(mark);
@@ -73,7 +89,7 @@ void ColourSpans(std::u16string_view text, std::vector<ColourSpan>* spans)
     for (const HighlightKeyword& keyword : HighlightKeywords) {
         size_t at = FindWord(text, 0, keyword.name);
         while (at != std::u16string_view::npos) {
-            const size_t semicolon = text.find(u';', at + 1);
+            const size_t semicolon = StatementEnd(text, at, keyword.name);
             // Without a ";" after this match there is none after the later ones either: none is coloured.
             if (semicolon == std::u16string_view::npos) break;
             spans->push_back({static_cast<int>(at), static_cast<int>(semicolon - at + 1), keyword.colour});

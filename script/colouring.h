@@ -11,7 +11,7 @@ struct HighlightKeyword {
     uint32_t colour;  // 0x00BBGGRR
 };
 
-inline constexpr int kHighlightKeywordCount = 33;
+inline constexpr int kHighlightKeywordCount = 34;
 inline constexpr uint32_t kErrorMarkColour = 0x0000FF;    // ">"
 inline constexpr uint32_t kHistoryMarkColour = 0x800080;  // "<"
 extern const HighlightKeyword HighlightKeywords[kHighlightKeywordCount];

@@ -2,6 +2,7 @@
 // combination statements, each statement's checks and action, and the end of the run.
 #include "script/runner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "model/scene.h"
 #include "model/solids.h"
 #include "model/sweep.h"
+#include "model/text.h"
 #include "render/view.h"
 #include "script/error_report.h"
 #include "script/hints.h"
@@ -54,7 +56,15 @@ void ResetRun()
     run.markedLine = -1;
     run.markedColumn = -1;
     run.typingError = false;
+    run.textHintLength = 0;
     TheHost().MarkErrorLine(-1, {});
+}
+
+void AppendText(std::string_view text, char* out, size_t* used, size_t capacity)
+{
+    const size_t length = std::min(text.size(), capacity - *used);
+    if (length > 0) std::memcpy(out + *used, text.data(), length);
+    *used += length;
 }
 
 const float* Args() { return gRun.Args; }
@@ -119,6 +129,41 @@ void Euler()
     ApplyToGroup(Placement::Rotate, 'Z', psi);
 }
 
+// x with one decimal at most and a decimal comma, as the hint lines show sizes ("29,6", "9").
+std::string_view SizeText(float x, char* buffer)
+{
+    int length = std::snprintf(buffer, kNumberTextCapacity, "%.1f", static_cast<double>(x));
+    if (length < 0 || length >= kNumberTextCapacity) length = 0;
+    if (length >= 2 && buffer[length - 1] == '0' && buffer[length - 2] == '.') length -= 2;
+    if (char* point = static_cast<char*>(std::memchr(buffer, '.', static_cast<size_t>(length)))) *point = ',';
+    return {buffer, static_cast<size_t>(length)};
+}
+
+// Texte draws its text and tells its size in the hint line at the end of the run.
+void Texte()
+{
+    RunState& run = gRun;
+    std::string_view text, typed;
+    if (!ParseTextArguments(&text, &typed)) return;
+    TextExtent extent{};
+    if (!TexteStatement(Arg(1), Arg(2), Arg(3), Arg(4), run.ArgCount >= 4, text, typed, &extent)) return;
+    // Each text's size is shown whole or not at all, when the line is full.
+    char entry[sizeof(run.textHint)];
+    size_t used = 0;
+    char number[kNumberTextCapacity];
+    const auto append = [&](std::string_view s) { AppendText(s, entry, &used, sizeof(entry)); };
+    if (run.textHintLength > 0) append("   ");
+    append("Texte « ");
+    append(typed);
+    append(" » : ");
+    append(SizeText(extent.width, number));
+    append(" x ");
+    append(SizeText(extent.height, number));
+    if (used >= sizeof(entry) - static_cast<size_t>(run.textHintLength)) return;
+    std::memcpy(run.textHint + run.textHintLength, entry, used);
+    run.textHintLength += static_cast<int>(used);
+}
+
 // NS and the assignments read "NS:=16;" like "NS=16;".
 bool ParseOwnList()
 {
@@ -176,6 +221,7 @@ bool Execute(uint8_t code)
     case kIfU: return !IfUSkipsLine(Arg(1));
     case kSymXY: case kSymYZ: case kSymZX: Mirror(code); break;
     case kEuler: Euler(); break;
+    case kTexte: Texte(); break;
     default: break;  // reserved keywords, the empty statement and the filler slot do nothing
     }
     return true;
@@ -217,13 +263,6 @@ bool ExecuteStatement()
     return goOn;
 }
 
-void AppendText(std::string_view text, char* out, size_t* used, size_t capacity)
-{
-    const size_t length = std::min(text.size(), capacity - *used);
-    if (length > 0) std::memcpy(out + *used, text.data(), length);
-    *used += length;
-}
-
 void ShowSummary()
 {
     char caption[256];
@@ -261,7 +300,11 @@ void EndOfRun()
     scene.FacetCount = scene.ShapeCount > 0 ? scene.ShapeLastFacet[scene.ShapeCount] : 0;
     ShowSummary();
     TheHost().SetAnimationEnabled(run.scriptOk && run.animUsed);
-    if (!run.typingError) RestoreHintLines();
+    if (run.typingError) return;
+    if (run.scriptOk && run.textHintLength > 0)
+        SetHintLines(std::string_view(run.textHint, static_cast<size_t>(run.textHintLength)), kInitialLowerHint);
+    else
+        RestoreHintLines();
 }
 }  // namespace
 

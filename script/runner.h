@@ -37,6 +37,10 @@ struct RunState {
     // and the end of the run leaves them showing it.
     bool typingError;
 
+    // The sizes of the run's texts, which the upper hint line shows at its end instead of the example.
+    char textHint[kLineCapacity + 1];
+    int textHintLength;
+
     bool GroupClosed;
     bool scriptOk;
     bool piecesUsed;

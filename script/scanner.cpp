@@ -1,9 +1,9 @@
 // The statement scanner.
 #include "script/scanner.h"
 
-#include <charconv>
 #include <cstring>
 #include <iterator>
+#include <string>
 
 #include "host/host.h"
 #include "host/shell_state.h"
@@ -94,6 +94,7 @@ constexpr KeywordProperties kKeywordProperties[] = {
     {"SYMY", kSymYZ,    None,   false, false, false},
     {"SYMZ", kSymZX,    None,   false, false, false},
     {"EULE", kEuler,    None,   true,  false, false},
+    {"TEXT", kTexte,    Opens,  false, false, false},
 };
 // clang-format on
 
@@ -135,13 +136,49 @@ bool IsAllowed(unsigned char c)
 }
 
 char UpperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+constexpr char kQuote = '"';
+
+// Whether the statement cleaned so far (no ";" in it) has the key of Texte, whose quoted text is kept.
+bool HasTextKey(const char* statement, int length)
+{
+    char key[4] = {'*', '*', '*', '*'};
+    for (int i = 0; i < 4 && i < length && std::strchr("(:=", statement[i]) == nullptr; ++i)
+        key[i] = UpperCase(statement[i]);
+    return KeywordKey(kTexte) == std::string_view(key, 4);
+}
+
+// The cleaned line as UTF-8 for the editor: its quoted characters as they were typed, so that a character
+// without a Windows-1252 code survives the rewrite.
+std::string_view RewrittenLine(std::string_view typed, const char* cleaned, const bool* verbatim, int length,
+                               char* out)
+{
+    const RunState& run = gRun;
+    size_t used = 0;
+    size_t typedAt = 0;
+    int typedIndex = 0;
+    for (int j = 0; j < length; ++j) {
+        if (!verbatim[j]) {
+            out[used++] = cleaned[j];
+            continue;
+        }
+        for (; typedIndex < run.lineOrigin[j] && typedAt < typed.size(); ++typedIndex) NextCharacter(typed, &typedAt);
+        const size_t from = typedAt;
+        if (typedAt < typed.size()) NextCharacter(typed, &typedAt);
+        ++typedIndex;
+        std::memcpy(out + used, typed.data() + from, typedAt - from);
+        used += typedAt - from;
+    }
+    return {out, used};
+}
 }  // namespace
 
 void ReadLine()
 {
     RunState& run = gRun;
+    const std::string_view typed = TheHost().Line(run.CurrentLine);
     char raw[kLineCapacity];
-    const int rawLength = Utf8ToWindows1252(TheHost().Line(run.CurrentLine), raw, kLineCapacity);
+    const int rawLength = Utf8ToWindows1252(typed, raw, kLineCapacity);
     run.lineLength = 0;
     run.lineOriginCount = 0;
     run.lineRewritten = false;
@@ -151,9 +188,26 @@ void ReadLine()
     bool modified = false;
     bool keep = run.InBraceComment;
     char cleaned[kLineCapacity];
+    bool verbatim[kLineCapacity];  // a character of a quoted text, kept as typed
     int length = 0;
+    // Texte keeps the characters between the first double quote after its key and the next one.
+    int statementStart = 0;
+    bool statementQuoted = false;
+    bool inQuote = false;
+    bool anyQuote = false;
+    const auto keepCharacter = [&](unsigned char c, int from, bool asTyped) {
+        cleaned[length] = static_cast<char>(c);
+        verbatim[length] = asTyped;
+        run.lineOrigin[length] = static_cast<int16_t>(from);
+        ++length;
+    };
     for (int i = 0; i < rawLength; ++i) {
         unsigned char c = static_cast<unsigned char>(raw[i]);
+        if (inQuote) {
+            keepCharacter(c, i, true);
+            inQuote = c != kQuote;
+            continue;
+        }
         if (c == '\t') continue;
         if (c >= 0xE8 && c <= 0xEB) {
             c = 'e';
@@ -166,19 +220,26 @@ void ReadLine()
             run.InBraceComment = false;
         } else if (run.InBraceComment) {
             continue;
+        } else if (c == kQuote && !statementQuoted && HasTextKey(cleaned + statementStart, length - statementStart)) {
+            keepCharacter(c, i, true);
+            inQuote = statementQuoted = anyQuote = true;
         } else if (IsAllowed(c)) {
-            cleaned[length] = static_cast<char>(c);
-            run.lineOrigin[length] = static_cast<int16_t>(i);
-            ++length;
+            keepCharacter(c, i, false);
+            if (c == ';') {
+                statementStart = length;
+                statementQuoted = false;
+            }
         } else {
             modified = true;
         }
     }
     if (modified && !keep && !IsTypingLine(run.CurrentLine)) {
-        TheHost().ReplaceLine(run.CurrentLine, std::string_view(cleaned, static_cast<size_t>(length)));
+        char rewritten[4 * kLineCapacity];
+        TheHost().ReplaceLine(run.CurrentLine, anyQuote ? RewrittenLine(typed, cleaned, verbatim, length, rewritten)
+                                                        : std::string_view(cleaned, static_cast<size_t>(length)));
         run.lineRewritten = true;
     }
-    for (int i = 0; i < length; ++i) run.LineBuffer[i] = UpperCase(cleaned[i]);
+    for (int i = 0; i < length; ++i) run.LineBuffer[i] = verbatim[i] ? cleaned[i] : UpperCase(cleaned[i]);
     run.lineLength = length;
     run.lineOriginCount = length;
 }
@@ -197,15 +258,11 @@ bool CutKeyword()
         run.KeywordCode = static_cast<uint8_t>(found / 4 + 1);
         return true;
     }
-    char message[kLineCapacity + 64] = "Syntaxe ligne N° ";
-    size_t used = std::strlen(message);
-    used = static_cast<size_t>(std::to_chars(message + used, message + sizeof(message), run.CurrentLine + 1).ptr -
-                               message);
-    std::memcpy(message + used, " : ", 3);
-    used += 3;
-    std::memcpy(message + used, line.data(), line.size());
-    used += line.size();
-    ReportError(std::string_view(message, used));
+    // The rest of the line may hold a quoted text in Windows-1252 codes.
+    std::string message = "Syntaxe ligne N° ";
+    message.append(std::to_string(run.CurrentLine + 1)).append(" : ");
+    AppendWindows1252AsUtf8(line, &message);
+    ReportError(message);
     return false;
 }
 
@@ -247,4 +304,73 @@ void ConsumeStatement()
     std::memmove(run.LineBuffer, run.LineBuffer + removed, static_cast<size_t>(run.lineLength - removed));
     run.lineLength -= removed;
     run.StatementColumn += run.Cursor;
+}
+
+namespace {
+// The characters at LineBuffer positions [first, end) (0-based) as the editor holds them now: the cleaned line
+// where it was rewritten, the typed one elsewhere. Quoted characters lie side by side in both.
+std::string_view TypedCharacters(int first, int end)
+{
+    const RunState& run = gRun;
+    const auto editorIndex = [&run](int position) {
+        const int cleanedIndex = run.StatementColumn - 1 + position;
+        return run.lineRewritten ? cleanedIndex : run.lineOrigin[cleanedIndex];
+    };
+    if (end <= first) return {};
+    const std::string_view line = TheHost().Line(run.CurrentLine);
+    const size_t from = Utf8OffsetOfCharacter(line, editorIndex(first));
+    const size_t to = Utf8OffsetOfCharacter(line, editorIndex(end - 1) + 1);
+    return to > from ? line.substr(from, to - from) : std::string_view();
+}
+}  // namespace
+
+bool ParseTextArguments(std::string_view* text, std::string_view* typed)
+{
+    RunState& run = gRun;
+    for (int i = 1; i <= 6; ++i) run.Args[i] = 0;
+    run.ArgCount = 0;
+    *text = {};
+    *typed = {};
+    const std::string_view line(run.LineBuffer, static_cast<size_t>(run.lineLength));
+    // Cursor stands on the opener (or past the end of the line); the numbers follow it up to the quote.
+    const size_t opener = static_cast<size_t>(run.Cursor) - 1;
+    const size_t start = opener + 1;
+    size_t stop = std::string_view::npos;
+    if (opener < line.size()) stop = line[opener] == ';' ? opener : line.find_first_of(";\"", start);
+    if (stop == std::string_view::npos || line[stop] == ';') {
+        // No quoted text: the statement ends at its semicolon, or with the line.
+        run.Cursor = stop == std::string_view::npos ? run.lineLength + 1 : static_cast<int>(stop) + 1;
+        return true;
+    }
+    const std::string_view numbers = line.substr(start, stop - start);
+    if (!numbers.empty() && numbers.back() != ',') {
+        ReportError("Paramètres invalides");
+        return false;
+    }
+    for (size_t at = 0; at < numbers.size();) {
+        const size_t comma = numbers.find(',', at);
+        float value = 0;
+        if (run.ArgCount >= 4 || !Evaluate(numbers.substr(at, comma - at), &value)) {
+            ReportError("Paramètres invalides");
+            return false;
+        }
+        run.Args[++run.ArgCount] = value;
+        at = comma + 1;
+    }
+    const size_t close = line.find(kQuote, stop + 1);
+    if (close == std::string_view::npos) {
+        run.Cursor = run.lineLength + 1;  // the quote runs to the end of the line
+        return true;
+    }
+    size_t after = close + 1;
+    if (after < line.size() && line[after] == ')') ++after;
+    if (after >= line.size() || line[after] != ';') {
+        ReportError("Paramètres invalides");
+        return false;
+    }
+    *text = line.substr(stop + 1, close - stop - 1);
+    *typed = TypedCharacters(static_cast<int>(stop) + 1, static_cast<int>(close));
+    run.Cursor = static_cast<int>(after) + 1;
+    if (after + 1 < line.size() && line[after + 1] == ';') ++run.Cursor;
+    return true;
 }

@@ -1,4 +1,4 @@
-// The 36 items of the statement menus, each with its two hint lines and its template, and the insertion of a
+// The items of the statement menus, each with its two hint lines and its template, and the insertion of a
 // template after the statement in which the caret stands. The main window's menu handlers use them.
 #include "script/templates.h"
 
@@ -98,6 +98,10 @@ const TemplateItem kTemplates[kTemplateCount] = {
      "Borgne(Rayon,Hauteur); Rayon, Hauteur>0, hauteur du cylindre seul",
      "Cylindre terminé par un cône à 120° d'axe Z posé en O",
      "Borgne(,);", 3},
+    {"&Primitive",            "Texte",     true,
+     "Texte(Hauteur,Epaisseur[,Centré 0 ou 1[,Trait]],\"texte\"); Hauteur des majuscules, Trait = Hauteur/8 si absent",
+     "Lettres dans le plan XOY sur l'axe X, depuis O ou centrées sur O (Centré = 1), de z = 0 à Epaisseur",
+     "Texte(,,1,\"\");", 8},
     {"&Déplacement",          "Tx",        false,
      "TX(valeur); ou TX(valeur,numéro de pièce);",
      "Translation suivant X",

@@ -1,4 +1,4 @@
-// The statement menus' 36 templates with their two hint texts and the separators between their families, and
+// The statement menus' templates with their two hint texts and the separators between their families, and
 // the insertion of a template after the statement in which the caret stands.
 #pragma once
 
@@ -15,7 +15,7 @@ struct TemplateItem {
     int backOff;  // characters the caret moves back from the end of the inserted text
 };
 
-inline constexpr int kTemplateCount = 36;
+inline constexpr int kTemplateCount = 37;
 extern const TemplateItem kTemplates[kTemplateCount];
 
 struct TemplateInsertion {

@@ -54,10 +54,11 @@ TEST(ColouringTest, KeywordsComeInTheirGroupsColours)
     const std::string_view names[kHighlightKeywordCount] = {
         "Fusion", "Coupe", "Inter", "Cyl",  "Par",  "Arbre", "Cone", "EtiX",  "RevZ",   "Sph",   "Borgne",
         "RevX",   "RevY",  "EtiY",  "EtiZ", "PyrX", "PyrY",  "PyrZ", "Pt",    "Cercle", "Poly",  "Ellipse",
-        "Oblong", "Tx",    "Ty",    "Tz",   "Rx",   "Ry",    "Rz",   "SymXY", "SymYZ",  "SymZX", "Euler"};
+        "Oblong", "Tx",    "Ty",    "Tz",   "Rx",   "Ry",    "Rz",   "SymXY", "SymYZ",  "SymZX", "Euler",
+        "Texte"};
     for (int i = 0; i < kHighlightKeywordCount; ++i) {
         EXPECT_EQ(HighlightKeywords[i].name, names[i]) << i;
-        const uint32_t expected = i < 3 ? 0x800000 : i < 18 ? 0xFF0000 : i < 23 ? 0x008000 : 0x000080;
+        const uint32_t expected = i < 3 ? 0x800000 : i < 18 ? 0xFF0000 : i < 23 ? 0x008000 : i < 33 ? 0x000080 : 0xFF0000;
         EXPECT_EQ(HighlightKeywords[i].colour, expected) << names[i];
     }
 }
@@ -87,6 +88,9 @@ TEST(ColouringTest, AKeywordIsColouredThroughTheNextSemicolon)
         {u">>>>Cyl(0);", "RRRRBBBBBBB"},
         {u"Cyl(1,2); Fusion; <<<<", "BBBBBBBBB.NNNNNNN.PPPP"},
         {u"Tx(1>2);", "MMMMRMMM"},
+        // a text's ";" is the text's own; without its closing quote, the next ";" ends it
+        {u"Texte(8,1,\"a;b\"); Tx(1);", "BBBBBBBBBBBBBBBBB.MMMMMM"},
+        {u"Texte(8,1,\"a;b", "BBBBBBBBBBBBB."},
         {u"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(Colours(c.text), c.colours) << std::string(c.text.begin(), c.text.end());

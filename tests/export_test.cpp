@@ -197,6 +197,31 @@ TEST_F(ExportTest, VolumesOfSimplePartsMatchTheirAnalyticValues)
     }
 }
 
+// A name on a plate: its strokes overlap one another and stand on the plate's top, or are cut into it.
+TEST_F(ExportTest, ATextInReliefOrEngravedMakesOneClosedBody)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> script;
+        bool relief;
+    } kCases[] = {
+        {"relief", {"Par(24,12,3); Fusion;", "Texte(8,1,1,\"Lé\"); Tx(12); Ty(2); Tz(3); Fusion;"}, true},
+        {"engraved", {"Par(24,12,3); Fusion;", "Texte(6,1,\"4e\"); Tx(2); Ty(3); Tz(2.5); Coupe;"}, false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const ExportResult result = Export(c.script);
+        ASSERT_EQ(result.error, "");
+        EXPECT_TRUE(result.warnings.empty()) << result.warnings[0];
+        ASSERT_EQ(result.bodies.size(), 1u);
+        if (c.relief)
+            EXPECT_GT(result.bodies[0].volume, 24 * 12 * 3 + 10);
+        else
+            EXPECT_LT(result.bodies[0].volume, 24 * 12 * 3 - 5);
+        CheckFiles(c.script, result, 1);
+    }
+}
+
 // The shortest edge of a body against its size: a cut passing next to a corner leaves slivers whose edges
 // are a millionth of it or less.
 double ShortestEdgeRatio(const TriangleMesh& mesh)

@@ -48,6 +48,7 @@ TEST(RtfTest, WrittenLinesReadBackExactly)
         {"« Œuvre » — ‘guillemets’ … ™ Ÿ ž ƒ", "✓ sans code 1252, \U0001D11E hors du plan de base"},
         {longLine, "", longLine + longLine},
         {"dernière ligne vide", ""},
+        {"Texte(8,1,1,\"Léa; {ça} \\ (Œ) \"); Fusion;"},
         {"\x01 contrôles \x7F \xC2\x81"},
     };
     for (const std::vector<std::string>& lines : documents) {

@@ -27,7 +27,7 @@ TEST(TemplatesTest, EachMenuHoldsItsItemsInOrder)
     };
     const Menu menus[] = {
         {"&Contour", "Point Cercle Oblong Ellipse Polygone "},
-        {"&Primitive", "EtiX EtiY EtiZ RevX RevY RevZ PyrX PyrY PyrZ Cyl Cone Par Sphere Arbre Borgne "},
+        {"&Primitive", "EtiX EtiY EtiZ RevX RevY RevZ PyrX PyrY PyrZ Cyl Cone Par Sphere Arbre Borgne Texte "},
         {"&Déplacement", "Tx Ty Tz Rx Ry Rz SymXY SymYZ SymZX Euler "},
         {"Opération Topologique", "Fusion Coupe Inter "},
         {"&Gestion", "NS Piece Couleur "},

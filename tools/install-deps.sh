@@ -1,6 +1,8 @@
 # Sourced by the build scripts: installs the Debian 12 packages Sivek builds with, when one is missing.
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev libjpeg-dev
   qt6-base-dev fonts-liberation xvfb xauth unrtf)
+# The single-stroke font the Texte statement's glyph table is generated from when building.
+packages+=(hershey-fonts-data)
 # QScintilla, the editing component of the script editor.
 packages+=(libqscintilla2-qt6-dev)
 # Qt's own French texts (file, font and input dialogs).

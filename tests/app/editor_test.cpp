@@ -120,6 +120,11 @@ private slots:
         QTest::keyClick(&editor, Qt::Key_Space, Qt::ControlModifier);
         QVERIFY(editor.SendScintilla(QsciScintillaBase::SCI_AUTOCACTIVE) != 0);
         QTest::keyClick(&editor, Qt::Key_Escape);
+        // Between the quotes of Texte, letters are the text: no list opens.
+        app.SetLines({"Texte(8,1,\""});
+        TypeAt(app, 0, 11, "Cyril");
+        QVERIFY(editor.SendScintilla(QsciScintillaBase::SCI_AUTOCACTIVE) == 0);
+        QCOMPARE(editor.LineText(0), QString("Texte(8,1,\"Cyril"));
     }
 
     void CallTipShowsTheStatementsHint()

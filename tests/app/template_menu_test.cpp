@@ -33,7 +33,7 @@ private slots:
         QCOMPARE(MenuCaptions(app, "&Contour"), (QStringList{"Point", "Cercle", "Oblong", "Ellipse", "Polygone"}));
         QCOMPARE(MenuCaptions(app, "&Primitive"),
                  (QStringList{"EtiX", "EtiY", "EtiZ", "-", "RevX", "RevY", "RevZ", "-", "PyrX", "PyrY", "PyrZ", "-",
-                              "Cyl", "Cone", "Par", "Sphere", "Arbre", "Borgne"}));
+                              "Cyl", "Cone", "Par", "Sphere", "Arbre", "Borgne", "-", "Texte"}));
         QCOMPARE(MenuCaptions(app, "&Déplacement"),
                  (QStringList{"Tx", "Ty", "Tz", "-", "Rx", "Ry", "Rz", "-", "SymXY", "SymYZ", "SymZX", "-", "Euler"}));
         QCOMPARE(MenuCaptions(app, "Opération Topologique"), (QStringList{"Fusion", "Coupe", "Inter"}));
