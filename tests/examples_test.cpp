@@ -25,7 +25,7 @@ TEST_F(ExamplesTest, EveryExampleRunsAndShowsItsSummary)
         {"exemple_aide.CAD", "Sivek Vue(0,0,0), Echelle=3, 1 Formes, 21 facettes, U=0"},
         {"maison.CAD", "Sivek Vue(0,0,0), Echelle=3, 3 Formes, 17 facettes, U=0"},
         {"plaque_percee.CAD", "Sivek Vue(0,0,0), Echelle=3, 13 Formes, 414 facettes, U=0"},
-        {"porte_cles.CAD", "Sivek Vue(0,0,0), Echelle=3, 4 Formes, 2956 facettes, U=0"},
+        {"porte_cles.CAD", "Sivek Vue(0,0,0), Echelle=3, 4 Formes, 1660 facettes, U=0"},
     };
     std::set<std::string> listed;
     for (const Case& c : cases) {
