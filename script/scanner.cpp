@@ -312,9 +312,9 @@ namespace {
 std::string_view TypedCharacters(int first, int end)
 {
     const RunState& run = gRun;
-    const auto editorIndex = [&run](int position) {
-        const int cleanedIndex = run.StatementColumn - 1 + position;
-        return run.lineRewritten ? cleanedIndex : run.lineOrigin[cleanedIndex];
+    const auto editorIndex = [](int position) {
+        const int cleanedIndex = gRun.StatementColumn - 1 + position;
+        return gRun.lineRewritten ? cleanedIndex : gRun.lineOrigin[cleanedIndex];
     };
     if (end <= first) return {};
     const std::string_view line = TheHost().Line(run.CurrentLine);
