@@ -54,7 +54,7 @@ void CheckModel()
     for (int m = 1; m <= s.ShapeCount; ++m) {
         if (s.ShapeFirstFacet[m] != expectedFirst) Fail("shapes not contiguous", m);
         if (s.ShapeLastFacet[m] < s.ShapeFirstFacet[m] - 1) Fail("negative facet range", m);
-        if (s.ShapeKind[m] > kKindPyramid) Fail("shape kind", m);
+        if (s.ShapeKind[m] > kKindText) Fail("shape kind", m);
         if (s.ShapeOps[m] > kOpInter) Fail("shape op", m);
         if (s.ShapeColour[m] > 7) Fail("shape colour", m);
         if (s.ShapePiece[m] == 0) Fail("shape piece", m);
