@@ -22,8 +22,9 @@
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
-// Larger models only take longer without reaching other code.
+// Larger models only take longer without reaching other code, and so do more shapes (a Texte makes dozens).
 constexpr size_t kMaxCorners = 20000;
+constexpr size_t kMaxMeshedShapes = 8;
 
 [[noreturn]] void Fail(const char* what)
 {
@@ -71,7 +72,7 @@ void FromScript(const uint8_t* data, size_t size, bool asWritten)
     const ExportModel model = CopySceneModel();
     if (model.corners.size() > kMaxCorners) return;
     std::vector<TriangleMesh> group;
-    for (size_t i = 0; i < model.shapes.size(); ++i) {
+    for (size_t i = 0; i < model.shapes.size() && i < kMaxMeshedShapes; ++i) {
         TriangleMesh mesh;
         std::string fault;
         const bool built = BuildShapeMesh(model, model.shapes[i], &mesh, &fault);
