@@ -19,7 +19,6 @@
 #include "render/frame.h"
 #include "render/surface.h"
 #include "render/view.h"
-#include "script/rtf.h"
 #include "script/runner.h"
 #include "script/script_file.h"
 
@@ -37,7 +36,8 @@ bool LoadIntoEditor(TForm1& form, const QString& path)
 {
     ScriptLines lines;
     std::string error, warning;
-    if (!LoadScriptLines(NativePath(path), &lines, &error, &warning)) {
+    ScriptFileForm fileForm;
+    if (!LoadScriptLines(NativePath(path), &lines, &error, &warning, &fileForm)) {
         form.Host().ShowError(error);
         return false;
     }
@@ -47,6 +47,7 @@ bool LoadIntoEditor(TForm1& form, const QString& path)
         form.Host().ShowError("Mémoire insuffisante pour ouvrir " + NativePath(path));
         return false;
     }
+    gShell.fileForm = fileForm;
     if (!warning.empty()) form.Host().ShowWarning(warning);
     return true;
 }
@@ -57,13 +58,14 @@ void ShowFileInDrawingCaption(TForm1& form)
         form.DrawingWindow()->setWindowTitle(" Sivek  " + FileNamePart(PathText(gShell.currentFileName)));
 }
 
-// Writes the editor's text as RTF; on failure the error is shown and nothing changes.
-bool WriteScript(TForm1& form, const QString& written)
+// Writes the editor's text in the file form given (RTF, or plain text as it was read); on failure the error is
+// shown and nothing changes.
+bool WriteScript(TForm1& form, const QString& written, ScriptFileForm fileForm)
 {
-    std::string error;
+    std::string error, note;
     bool saved = false;
     try {
-        saved = SaveScriptFile(NativePath(written), WriteRtf(form.RichEdit1->ToRtf()), &error);
+        saved = SaveScriptFile(NativePath(written), ScriptFileBytes(form.RichEdit1->ToRtf(), &fileForm, &note), &error);
     } catch (const std::bad_alloc&) {
         error = "Mémoire insuffisante pour écrire le fichier " + NativePath(written);
     }
@@ -73,7 +75,9 @@ bool WriteScript(TForm1& form, const QString& written)
     }
     NoteRecentFile(written);
     form.SetDocumentFile(written);
+    gShell.fileForm = fileForm;
     gShell.scriptModified = false;
+    if (!note.empty()) form.Host().ShowWarning(note);
     return true;
 }
 
@@ -173,6 +177,7 @@ void Nouveau1Click(TForm1& form)
     form.ResetDocument();
     // A new script has no file yet: saving it asks for a name, and replaces no earlier file unasked.
     gShell.currentFileName.clear();
+    gShell.fileForm = ScriptFileForm{};
     form.SetDocumentFile(QString());
     if (form.DrawingWindow() != nullptr) form.DrawingWindow()->setWindowTitle("Sivek");
     gShell.scriptModified = false;
@@ -208,7 +213,7 @@ bool Enregistrer1Click(TForm1& form)
 {
     if (form.DocumentFile().isEmpty()) return Enregistrersous1Click(form);
     const QString written = form.DocumentFile();
-    if (!WriteScript(form, written)) return false;
+    if (!WriteScript(form, written, gShell.fileForm)) return false;
     form.setWindowTitle("Kesto  " + FileNamePart(written));
     return true;
 }
@@ -226,7 +231,9 @@ bool Enregistrersous1Click(TForm1& form)
         if (form.Host().AskYesNo(question.toStdString())) break;
         proposed = FileNamePart(path);
     }
-    if (!WriteScript(form, written)) return false;
+    // "Enregistrer sous..." writes RTF, whatever the file opened was: the way to turn a plain-text script into
+    // one that keeps its font and colours.
+    if (!WriteScript(form, written, ScriptFileForm{})) return false;
     gShell.currentFileName = NativePath(path);
     form.setWindowTitle("Kesto  " + FileNamePart(path));
     return true;

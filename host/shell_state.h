@@ -1,12 +1,17 @@
-// The shell's state that outlives a run: the current file, whether the text changed since it was opened or
-// saved, and the history position; with the reset that "Nouveau" and "Ouvrir..." make of a document.
+// The shell's state that outlives a run: the current file and the form it is written in, whether the text
+// changed since it was opened or saved, and the history position; with the reset that "Nouveau" and
+// "Ouvrir..." make of a document.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "script/script_file.h"
+
 struct ShellState {
     std::string currentFileName;
+    // RTF for a new script; a plain-text file opened is saved as plain text again.
+    ScriptFileForm fileForm;
     bool scriptModified;
     int historyGroup;  // 0: no position; else a group 1..GroupCount
     uint32_t historyColour;  // text colour of the "Historique" button, 0x00BBGGRR

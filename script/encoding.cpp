@@ -112,6 +112,27 @@ void AppendWindows1252AsUtf8(std::string_view codes, std::string* out)
     for (const char c : codes) AppendUtf8(FromWindows1252(static_cast<unsigned char>(c)), out);
 }
 
+bool AppendUtf8AsWindows1252(std::string_view utf8, std::string* out, char32_t* missing)
+{
+    for (size_t pos = 0; pos < utf8.size();) {
+        const char32_t c = NextCharacter(utf8, &pos);
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            out->push_back(static_cast<char>(c));
+            continue;
+        }
+        // The codes 0x80..0x9F, the five unassigned ones included, which read as the control characters
+        // of the same number.
+        unsigned char code = 0x80;
+        while (code < 0xA0 && FromWindows1252(code) != c) ++code;
+        if (code == 0xA0) {
+            *missing = c == kInvalidUtf8 ? 0xFFFD : c;
+            return false;
+        }
+        out->push_back(static_cast<char>(code));
+    }
+    return true;
+}
+
 size_t Utf8OffsetOfCharacter(std::string_view utf8, int index)
 {
     size_t pos = 0;
@@ -134,9 +155,11 @@ bool IsValidUtf8(std::string_view bytes)
     return true;
 }
 
-ScriptLines PlainTextLines(std::string bytes)
+ScriptLines PlainTextLines(std::string bytes, bool* readAsUtf8)
 {
-    if (IsValidUtf8(bytes)) {
+    const bool utf8 = IsValidUtf8(bytes);
+    if (readAsUtf8 != nullptr) *readAsUtf8 = utf8;
+    if (utf8) {
         if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
         return SplitLines(std::move(bytes), kMaxTextLines + 1);
     }

@@ -124,6 +124,7 @@ public:
     // the end included), or all its lines lie in a destination that holds no text.
     bool Read()
     {
+        trailing_ = {};
         lines_->Clear();
         bool closed = false;
         while (pos_ < in_.size() && lines_->size() <= kMaxTextLines) {
@@ -134,6 +135,7 @@ public:
             } else if (c == '}') {
                 if (!CloseGroup()) {
                     closed = true;
+                    trailing_ = in_.substr(pos_);
                     break;
                 }
             } else if (c == '\\') {
@@ -152,6 +154,8 @@ public:
         return closed && !(skippedLineBreaks_ && AllLinesEmpty());
     }
 
+    std::string_view Trailing() const { return trailing_; }
+
 private:
     struct FallbackCount {
         size_t depth;
@@ -159,6 +163,7 @@ private:
     };
 
     std::string_view in_;
+    std::string_view trailing_;  // what follows the outermost group's closing brace
     ScriptLines* lines_;
     size_t pos_ = 0;
     size_t depth_ = 0;
@@ -404,10 +409,12 @@ std::string WriteRtf(const RtfDocument& document)
     return out;
 }
 
-bool ReadRtfLines(std::string_view bytes, ScriptLines* lines, bool* complete)
+bool ReadRtfLines(std::string_view bytes, ScriptLines* lines, bool* complete, std::string_view* trailing)
 {
     if (!bytes.starts_with("{\\rtf")) return false;
-    const bool whole = RtfTextReader(bytes, lines).Read();
+    RtfTextReader reader(bytes, lines);
+    const bool whole = reader.Read();
     if (complete != nullptr) *complete = whole;
+    if (trailing != nullptr) *trailing = reader.Trailing();
     return true;
 }

@@ -23,6 +23,8 @@ struct RtfDocument {
 
 std::string WriteRtf(const RtfDocument& document);
 // False when bytes do not hold RTF (the caller then reads them as plain text). *complete (when not null)
-// says whether the whole text was read: a damaged file may give only part of it. Past kMaxTextLines it
-// stops after one line more, as PlainTextLines does.
-bool ReadRtfLines(std::string_view bytes, ScriptLines* lines, bool* complete = nullptr);
+// says whether the whole text was read: a damaged file may give only part of it. *trailing (when not null)
+// is what follows the document's closing brace, which is not RTF (empty when nothing does). Past
+// kMaxTextLines it stops after one line more, as PlainTextLines does.
+bool ReadRtfLines(std::string_view bytes, ScriptLines* lines, bool* complete = nullptr,
+                  std::string_view* trailing = nullptr);

@@ -1,4 +1,4 @@
-// Text conversions: editor lines to Windows-1252 codes, and plain-text script files.
+// Text conversions: editor lines to Windows-1252 codes and back to a file's bytes, and plain-text script files.
 #include "script/encoding.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +32,37 @@ TEST(EncodingTest, EditorTextBecomesWindows1252Codes)
     }
     char out[3];
     EXPECT_EQ(Utf8ToWindows1252("abcdef", out, 3), 3);
+}
+
+// Every Windows-1252 byte read into the editor is written back as the same byte; a character without a code
+// stops the writing and is named.
+TEST(EncodingTest, EditorTextWritesBackAsWindows1252)
+{
+    std::string all;
+    for (int code = 0; code < 256; ++code) all.push_back(static_cast<char>(code));
+    std::string utf8;
+    AppendWindows1252AsUtf8(all, &utf8);
+    std::string written;
+    char32_t missing = 0;
+    EXPECT_TRUE(AppendUtf8AsWindows1252(utf8, &written, &missing));
+    EXPECT_EQ(written, all);
+
+    struct Case {
+        std::string utf8;
+        std::string written;
+        char32_t missing;
+    };
+    const Case cases[] = {
+        {"a ✓ b", "a ", 0x2713},
+        {"é\xFF", "\xE9", 0xFFFD},  // an invalid byte
+        {"\xC2\x80", "", 0x80},     // U+0080 has no code: 0x80 is the euro sign
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        EXPECT_FALSE(AppendUtf8AsWindows1252(c.utf8, &out, &missing)) << c.utf8;
+        EXPECT_EQ(out, c.written);
+        EXPECT_EQ(missing, c.missing);
+    }
 }
 
 TEST(EncodingTest, CharacterOffsetsCountCodePoints)

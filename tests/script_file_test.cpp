@@ -1,5 +1,6 @@
-// Tests of script files on disk: RTF saved and loaded back, plain text read as before, hostile and oversized
-// files, saves that fail without harming the earlier file, and our RTF as a standard reader (unrtf) sees it.
+// Tests of script files on disk: RTF saved and loaded back, plain text read and saved as it was written, text
+// after an RTF document, hostile and oversized files, saves that fail without harming the earlier file, and our
+// RTF as a standard reader (unrtf) sees it.
 #include "script/script_file.h"
 
 #include <dirent.h>
@@ -100,6 +101,23 @@ protected:
         EXPECT_TRUE(LoadScriptLines(path, &lines, &error)) << error;
         return LineStrings(lines);
     }
+
+    struct Loaded {
+        std::vector<std::string> lines;
+        std::string warning;
+        ScriptFileForm form;
+    };
+    // Writes the bytes to path and loads them back, with the warning and the file's form.
+    Loaded WriteAndLoad(const std::string& path, const std::string& bytes)
+    {
+        WriteFile(path, bytes);
+        ScriptLines lines;
+        Loaded loaded;
+        std::string error;
+        EXPECT_TRUE(LoadScriptLines(path, &lines, &error, &loaded.warning, &loaded.form)) << error;
+        loaded.lines = LineStrings(lines);
+        return loaded;
+    }
 };
 
 TEST_F(ScriptFileTest, SavedRtfLoadsBackToTheSameLines)
@@ -153,6 +171,120 @@ TEST_F(ScriptFileTest, PlainTextIsReadWhenTheFileIsNotRtf)
     for (const Case& c : cases) {
         WriteFile(path, c.bytes);
         EXPECT_EQ(Load(path), c.lines) << c.bytes;
+    }
+}
+
+// A plain-text script written by another program is saved in its own form: the same bytes when nothing was
+// changed, whatever its encoding and line breaks.
+TEST_F(ScriptFileTest, PlainTextIsSavedAsItWasRead)
+{
+    struct Case {
+        std::string bytes;
+        ScriptEncoding encoding;
+    };
+    const Case cases[] = {
+        {"Cyl(1,2);\r\nFusion;\r\n", ScriptEncoding::Utf8},
+        {"Pi\xE9"
+         "ce(1,2); { 5 \x80 }\r\n\r\nFusion;",
+         ScriptEncoding::Windows1252},
+        {"Piéce(1,2);\nFusion;\n", ScriptEncoding::Utf8},
+        {"\xEF\xBB\xBFPiéce(1,2);\nFusion;\n", ScriptEncoding::Utf8},
+        {"Cyl(1,2);\rFusion;\r", ScriptEncoding::Utf8},
+        {"Cyl(1,2);Fusion;", ScriptEncoding::Utf8},
+        {"{ \x81\x8D\x8F\x90\x9D }\n", ScriptEncoding::Windows1252},  // the codes Windows-1252 leaves unassigned
+        {"", ScriptEncoding::Utf8},
+    };
+    const std::string path = folder + "/texte.CAD";
+    for (const Case& c : cases) {
+        Loaded loaded = WriteAndLoad(path, c.bytes);
+        EXPECT_EQ(loaded.form.encoding, c.encoding) << c.bytes;
+        std::string note;
+        EXPECT_EQ(ScriptFileBytes(Document(loaded.lines), &loaded.form, &note), c.bytes);
+        EXPECT_EQ(note, "");
+        EXPECT_EQ(loaded.warning, "");
+    }
+}
+
+TEST_F(ScriptFileTest, EditedPlainTextKeepsItsEncodingWhileItCan)
+{
+    struct Case {
+        std::string bytes;                // as read
+        std::vector<std::string> edited;  // the editor's lines
+        std::string saved;
+        ScriptEncoding savedIn;
+        bool told;  // a character has no Windows-1252 code: the file becomes UTF-8, and the user is told
+    };
+    const Case cases[] = {
+        {"Pi\xE9"
+         "ce;\r\n",
+         {"Piéce;", "Tx(5); { 5 € }"},
+         "Pi\xE9"
+         "ce;\r\nTx(5); { 5 \x80 }\r\n",
+         ScriptEncoding::Windows1252,
+         false},
+        {"Pi\xE9"
+         "ce;\n",
+         {"Piéce; { ✓ }"},
+         "Piéce; { ✓ }\n",
+         ScriptEncoding::Utf8,
+         true},
+        {"Piéce;\n", {"Piéce; { ✓ € }"}, "Piéce; { ✓ € }\n", ScriptEncoding::Utf8, false},
+        {"Cyl(1,2);", {"Cyl(1,2); { à }", "Fusion;"}, "Cyl(1,2); { à }\r\nFusion;", ScriptEncoding::Utf8, false},
+    };
+    const std::string path = folder + "/texte.CAD";
+    for (const Case& c : cases) {
+        Loaded loaded = WriteAndLoad(path, c.bytes);
+        std::string note;
+        EXPECT_EQ(ScriptFileBytes(Document(c.edited), &loaded.form, &note), c.saved) << c.bytes;
+        EXPECT_EQ(loaded.form.encoding, c.savedIn) << c.bytes;
+        EXPECT_EQ(note, c.told ? "Le caractère « ✓ » n'existe pas en Windows-1252, l'encodage de ce fichier texte : "
+                                 "le fichier est désormais enregistré en UTF-8."
+                               : "");
+        EXPECT_EQ(WriteAndLoad(path, c.saved).lines, c.edited);
+    }
+    // A new script, or one saved as RTF, is RTF.
+    ScriptFileForm rtf;
+    std::string note;
+    EXPECT_EQ(ScriptFileBytes(Document({"Cyl(1,2);"}), &rtf, &note), WriteRtf(Document({"Cyl(1,2);"})));
+}
+
+// Text that another program added after the end of a saved RTF file is read as lines after the document's,
+// with a warning that says where; saved again, it is part of the RTF. Blanks and NULs after the end are no
+// text.
+TEST_F(ScriptFileTest, TextAfterTheEndOfTheRtfIsKeptAndShown)
+{
+    const std::string whole = WriteRtf(Document({"Cyl(5,5);", "Fusion;"}));
+    ASSERT_TRUE(whole.ends_with("}\r\n"));
+    struct Case {
+        std::string bytes;
+        std::vector<std::string> lines;
+        int firstAddedLine;  // 0: no warning
+    };
+    const Case cases[] = {
+        {whole + "Par(1,2,3);Coupe;\r\nTx(1);\r\n", {"Cyl(5,5);", "Fusion;", "Par(1,2,3);Coupe;", "Tx(1);"}, 3},
+        {whole + "\nPi\xE9"
+                 "ce(2);",
+         {"Cyl(5,5);", "Fusion;", "", "Piéce(2);"},
+         3},
+        {"{\\rtf1 Cyl(5,5);\\par Fusion;}Tx(1);", {"Cyl(5,5);", "Fusion;", "Tx(1);"}, 3},
+        {whole + std::string("\0", 1), {"Cyl(5,5);", "Fusion;"}, 0},
+        {whole + " \t\r\n\x1A", {"Cyl(5,5);", "Fusion;"}, 0},
+    };
+    const std::string path = folder + "/ajout.CAD";
+    for (const Case& c : cases) {
+        Loaded loaded = WriteAndLoad(path, c.bytes);
+        EXPECT_EQ(loaded.lines, c.lines) << c.bytes;
+        EXPECT_EQ(loaded.warning, c.firstAddedLine == 0
+                                      ? ""
+                                      : "Le fichier " + path +
+                                            " contient du texte après la fin de son RTF : ce texte est "
+                                            "ajouté au script à partir de la ligne " +
+                                            std::to_string(c.firstAddedLine) + ".");
+        EXPECT_EQ(loaded.form.encoding, ScriptEncoding::Rtf);
+        std::string note;
+        const Loaded saved = WriteAndLoad(path, ScriptFileBytes(Document(c.lines), &loaded.form, &note));
+        EXPECT_EQ(saved.lines, c.lines);
+        EXPECT_EQ(saved.warning, "");
     }
 }
 

@@ -1,5 +1,6 @@
-// Script files through the main window: saving as RTF under ".CAD", opening RTF and plain text, subjects,
-// the question before a modified script is abandoned, failures, and the command-line file.
+// Script files through the main window: saving as RTF under ".CAD", opening RTF and plain text, plain text
+// saved as plain text, text after an RTF document, subjects, the question before a modified script is
+// abandoned, failures, and the command-line file.
 #include "app/file_commands.h"
 
 #include <QCheckBox>
@@ -284,6 +285,69 @@ private slots:
         reader.scripted.fileNames.push_back(dir.filePath("bloc.cad"));
         Ouvrir1Click(reader.Main());
         QCOMPARE(TextLines(reader).value(0), QString("Par(1,1,1);Fusion;"));
+    }
+
+    // A plain-text script stays plain text, in its encoding and line breaks, when "Enregistrer" saves it;
+    // "Enregistrer sous..." writes RTF, and so does every later save.
+    void PlainTextIsSavedAsPlainTextUntilSavedAs()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("texte.CAD");
+        WriteFile(path,
+                  "Cyl(5,10);Fusion; { pi\xE8"
+                  "ce }\r\n");
+        AppHarness app;
+        app.scripted.fileNames.push_back(path);
+        Ouvrir1Click(app.Main());
+        app.SetLines({QString::fromUtf8("Cyl(5,10);Fusion; { pièce }"), "Tx(5);"});
+        gShell.scriptModified = true;
+        QVERIFY(Enregistrer1Click(app.Main()));
+        QCOMPARE(ReadFile(path), QByteArray("Cyl(5,10);Fusion; { pi\xE8"
+                                            "ce }\r\nTx(5);\r\n"));
+        QVERIFY(app.scripted.messages.empty());
+
+        app.scripted.fileNames.push_back(dir.filePath("copie.CAD"));
+        QVERIFY(Enregistrersous1Click(app.Main()));
+        QVERIFY(ReadFile(dir.filePath("copie.CAD")).startsWith("{\\rtf"));
+        QVERIFY(Enregistrer1Click(app.Main()));
+        QVERIFY(ReadFile(dir.filePath("copie.CAD")).startsWith("{\\rtf"));
+        QVERIFY(!ReadFile(path).startsWith("{\\rtf"));
+
+        // "Nouveau" starts an RTF script.
+        Nouveau1Click(app.Main());
+        QCOMPARE(gShell.fileForm.encoding, ScriptEncoding::Rtf);
+    }
+
+    // Text added after the end of a saved RTF file by another program opens as the last lines, with a warning;
+    // saving puts it inside the RTF.
+    void TextAfterTheRtfIsKept()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("ajout.CAD");
+        AppHarness app;
+        app.SetLines(kScript);
+        app.scripted.fileNames.push_back(path);
+        QVERIFY(Enregistrersous1Click(app.Main()));
+        QFile appended(path);
+        QVERIFY(appended.open(QIODevice::Append));
+        appended.write("Cyl(2,30);Fusion;\n");
+        appended.close();
+
+        AppHarness reader;
+        reader.scripted.fileNames.push_back(path);
+        Ouvrir1Click(reader.Main());
+        QCOMPARE(TextLines(reader), kScript + QStringList{"Cyl(2,30);Fusion;"});
+        QCOMPARE(reader.Messages(RecordedMessage::Warning).size(), 1);
+        QVERIFY(reader.Messages(RecordedMessage::Warning).front().contains("après la fin de son RTF"));
+        gShell.scriptModified = true;
+        QVERIFY(Enregistrer1Click(reader.Main()));
+        QVERIFY(ReadFile(path).endsWith("}\r\n"));
+
+        AppHarness again;
+        again.scripted.fileNames.push_back(path);
+        Ouvrir1Click(again.Main());
+        QCOMPARE(TextLines(again), kScript + QStringList{"Cyl(2,30);Fusion;"});
+        QVERIFY(again.scripted.messages.empty());
     }
 
     void SaveAsAsksBeforeReplacingAFile()

@@ -3,7 +3,8 @@
 # windows side by side with the part wholly in the visible picture, F5 from the editor, Alt+Haut on a number, a
 # change of the file by another program drawn, typing through an error with "Redessiner en tapant" losing no
 # key and raising no box, the question after a paste, the question before replacing a file, and "Enregistrer"
-# after "Nouveau" asking for a name. The text that arrived is read back from the saved file with unrtf.
+# after "Nouveau" asking for a name. The script is a plain-text file, which "Enregistrer" keeps plain text; the
+# text that arrived is read back from the saved file (with unrtf where it is RTF).
 # Usage: sivek_editor_test.sh SIVEK OUTPUT_FOLDER   (exit 77 = skipped: no X server can be started)
 set -uo pipefail
 program=$1
@@ -16,8 +17,15 @@ command -v unrtf >/dev/null || fail "unrtf is missing (Debian package unrtf)"
 
 script=$work/piece.CAD
 printf 'Cyl(5,10);Fusion;\n' >"$script"
-# The script's text as saved, without the lines unrtf adds.
-saved_text() { unrtf --text "$1" 2>/dev/null | grep -v '^###' | grep -v '^-----' | sed '/^$/d'; }
+# The script's text as saved, without the lines unrtf adds to an RTF file's.
+saved_text() {
+  if is_rtf "$1"; then
+    unrtf --text "$1" 2>/dev/null | grep -v '^###' | grep -v '^-----' | sed '/^$/d'
+  else
+    sed '/^$/d' "$1"
+  fi
+}
+is_rtf() { [ "$(head -c 5 "$1")" = '{\rtf' ]; }
 error_box_shown() { window_named '^Erreur$' >/dev/null; }
 question_shown() { window_named '^Confirmation$' >/dev/null; }
 caption_has() { [[ $(title_of "$(main_window)") == *"$1"* ]]; }
@@ -87,6 +95,7 @@ xdotool key ctrl+s
 sleep 0.5
 check "Alt+Haut changed Cyl(5,10) into Cyl(6,10) ($(saved_text "$script" | head -n 1))" \
   $(saved_text "$script" | grep -q '^Cyl(6,10);Fusion;'; echo $?)
+check "Ctrl+S keeps the plain-text script plain text ($(head -c 12 "$script"))" $(! is_rtf "$script"; echo $?)
 
 # ---- Another program changes the file: the unmodified script is read again and drawn.
 before=$(picture_sum_now)
