@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Installs what the build needs (Debian 12), builds Sivek (release, every target, the help Sivek.chm included)
-# and starts the desktop program on an example; without a display, draws the example into a PNG instead.
+# Installs what the build needs (Debian 12), builds the two programs with the help Sivek.chm and the examples
+# beside them (release; the tests and the benchmarks are left to tools/test-all.sh) and starts the desktop
+# program on an example; without a display, draws the example into a PNG instead.
 # Usage: tools/run.sh [SCRIPT.CAD]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/install-deps.sh
 
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release
-cmake --build build/release -j"$(nproc)"
+cmake --build build/release -j"$(nproc)" --target sivek_programs
 
 example=${1:-examples/exemple_aide.CAD}
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
