@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the release build and proves it as a user meets it: lintian finds no error,
+# the staged install and the installed package hold exactly the files packaging/installed_files.txt lists,
 # apt-get installs it, the installed sivek-cli draws and exports an installed example, the manual pages, the
 # menu entry, the icon, the .CAD file type and the completion are found, the installed desktop program opens a
 # drawing from the file manager and its help, and removing the package leaves nothing of it. Installs and removes the package: run it as root, on a machine without a package sivek.
@@ -21,6 +22,7 @@ rm -f "$build"/sivek_*.deb
 debs=("$build"/sivek_*.deb)
 deb=$(realpath "${debs[0]}")
 dpkg-deb --info "$deb"
+bash packaging/check_installed_files.sh staged "$build"
 echo "lintian $deb"
 lintian --fail-on error "$deb"
 
@@ -29,6 +31,7 @@ trap 'rm -rf "$work"; installed && "${as_root[@]}" apt-get remove -y sivek >/dev
 DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y "$deb"
 dpkg -L sivek | sort >"$work/files"
 echo "Installed $(wc -l <"$work/files") files and folders"
+bash packaging/check_installed_files.sh package sivek
 
 examples=/usr/share/sivek/examples
 [ -f /usr/share/sivek/Sivek.chm ] || fail "the help /usr/share/sivek/Sivek.chm is not installed"
