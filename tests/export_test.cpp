@@ -205,8 +205,8 @@ TEST_F(ExportTest, ATextInReliefOrEngravedMakesOneClosedBody)
         std::vector<std::string> script;
         bool relief;
     } kCases[] = {
-        {"relief", {"Par(24,12,3); Fusion;", "Texte(8,1,1,\"Lé\"); Tx(12); Ty(2); Tz(3); Fusion;"}, true},
-        {"engraved", {"Par(24,12,3); Fusion;", "Texte(6,1,\"4e\"); Tx(2); Ty(3); Tz(2.5); Coupe;"}, false},
+        {"relief", {"Par(24,12,3); Fusion;", "NS:=16; Texte(8,1,1,\"Lé\"); Tx(12); Ty(2); Tz(3); Fusion;"}, true},
+        {"engraved", {"Par(24,12,3); Fusion;", "NS:=16; Texte(6,1,\"4e\"); Tx(2); Ty(3); Tz(2.5); Coupe;"}, false},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
